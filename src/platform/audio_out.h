@@ -1,0 +1,19 @@
+// The beeper made audible: a band-limited square-wave renderer over the beeper's
+// change log, and a WAV capture of the same audio for headless runs.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr uint32_t audio_rate = 48000;
+
+// Render frames of mono 16-bit audio for machine time [t0_ns, t0_ns + frames / rate),
+// taking the beeper changes of that span from the log. Calls must follow each other
+// in time without gaps.
+void audio_render(int16_t* out, size_t frames, uint64_t t0_ns);
+void audio_reset();
+
+// Headless --wav=FILE: everything the beeper does is written to FILE at 48 kHz.
+bool wav_capture_open(const std::string& path);
+void wav_capture_pump(uint64_t up_to_ns);  // render all audio up to this machine time
+bool wav_capture_close();                  // finish the header; false on a write error

@@ -1,0 +1,161 @@
+// Machine time and the two interrupt sources. Headless, time is virtual: reads cost
+// a little and a spinning read jumps to the next interrupt; in the window machine
+// time follows the real clock and a spinning read sleeps until the next interrupt.
+#include "clock.h"
+
+#include <ctime>
+
+#include "host.h"
+
+MachineClock machine_clock;
+
+namespace {
+
+// Machine time a polled read costs.
+constexpr uint64_t poll_cost_ns = 250;
+
+uint64_t timer_time_ns(uint64_t base_ns, uint64_t clocks) {
+    return base_ns + static_cast<uint64_t>(static_cast<unsigned __int128>(clocks) * 1000000000u /
+                                           pit_clock_hz);
+}
+
+void schedule_timer() {
+    auto& c = machine_clock;
+    c.next_timer_ns = c.timer_divisor ? timer_time_ns(c.timer_base_ns, c.timer_phase + c.timer_divisor)
+                                      : UINT64_MAX;
+}
+
+uint64_t next_event_ns() {
+    auto& c = machine_clock;
+    return c.next_vsync_ns < c.next_timer_ns ? c.next_vsync_ns : c.next_timer_ns;
+}
+
+// Deliver every interrupt due at or before t, in time order, then stand at t.
+void run_until(uint64_t t) {
+    auto& c = machine_clock;
+    if (c.in_interrupt) {  // an interrupt handler never sees time pass inside itself
+        if (t > c.now_ns) c.now_ns = t;
+        return;
+    }
+    for (;;) {
+        uint64_t e = next_event_ns();
+        if (e > t) break;
+        c.now_ns = e;
+        c.in_interrupt = true;
+        if (e == c.next_timer_ns) {
+            c.timer_phase += c.timer_divisor;
+            schedule_timer();
+            if (c.timer_handler) c.timer_handler();
+        } else {
+            c.vsync_count++;
+            c.next_vsync_ns = vsync_time_ns(c.vsync_count + 1);
+            host_vsync();
+            if (c.vsync_handler) c.vsync_handler();
+        }
+        c.in_interrupt = false;
+        c.polled_mask = 0;
+        c.activity++;
+    }
+    if (t > c.now_ns) c.now_ns = t;
+}
+
+// The retrace bit also changes without an interrupt: at the end of the blank.
+uint64_t next_change_ns() {
+    auto& c = machine_clock;
+    uint64_t e = next_event_ns();
+    if (c.vsync_count > 0) {
+        uint64_t end = vsync_time_ns(c.vsync_count) + retrace_ns;
+        if (end > c.now_ns && end < e) e = end;
+    }
+    return e;
+}
+
+void wait_until(uint64_t t) {
+    if (host.live && host.backend.sleep_until_ns) host.backend.sleep_until_ns(t);
+    run_until(t);
+}
+
+void catch_up_with_real_time() {
+    if (!host.live || !host.backend.real_now_ns || machine_clock.in_interrupt) return;
+    uint64_t real = host.backend.real_now_ns();
+    if (real > machine_clock.now_ns) run_until(real);
+}
+
+} // namespace
+
+uint64_t vsync_time_ns(uint64_t k) {
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(k) * 100000000000u /
+                                 vsync_rate_centihz);
+}
+
+void clock_reset(int64_t start_time_of_day) {
+    machine_clock = MachineClock{};
+    machine_clock.next_vsync_ns = vsync_time_ns(1);
+    machine_clock.next_timer_ns = UINT64_MAX;
+    machine_clock.start_time_of_day = start_time_of_day;
+}
+
+uint64_t clock_now_ns() { return machine_clock.now_ns; }
+
+void clock_note_activity() {
+    machine_clock.polled_mask = 0;
+    machine_clock.activity++;
+}
+
+void clock_poll(Poll source, uint32_t arg) {
+    auto& c = machine_clock;
+    if (c.in_interrupt) return;
+    uint64_t bit = uint64_t{1} << ((static_cast<uint32_t>(source) * 16 + arg) % 64);
+    if (c.polled_mask & bit) {
+        clock_wait_next_event();
+        return;
+    }
+    c.polled_mask |= bit;
+    run_until(c.now_ns + poll_cost_ns);
+    catch_up_with_real_time();
+}
+
+void clock_wait_next_event() {
+    auto& c = machine_clock;
+    if (c.in_interrupt) return;
+    uint64_t t = next_change_ns();
+    wait_until(t);
+    c.polled_mask = 0;
+}
+
+void clock_advance(uint64_t ns) {
+    wait_until(machine_clock.now_ns + ns);
+    catch_up_with_real_time();
+}
+
+bool display_in_retrace() {
+    auto& c = machine_clock;
+    if (c.vsync_count == 0) return false;
+    return c.now_ns < vsync_time_ns(c.vsync_count) + retrace_ns;
+}
+
+void sound_timer_set(uint32_t divisor, InterruptHandler handler) {
+    auto& c = machine_clock;
+    c.timer_handler = handler;
+    c.timer_divisor = divisor;
+    c.timer_phase = 0;
+    c.timer_base_ns = c.now_ns;
+    schedule_timer();
+}
+
+void sound_timer_stop() {
+    machine_clock.timer_divisor = 0;
+    machine_clock.timer_handler = nullptr;
+    schedule_timer();
+}
+
+int64_t time_of_day_seconds() {
+    return machine_clock.start_time_of_day + static_cast<int64_t>(machine_clock.now_ns / 1000000000u);
+}
+
+TimeOfDay time_of_day() {
+    time_t t = static_cast<time_t>(time_of_day_seconds());
+    struct tm tm {};
+    gmtime_r(&t, &tm);  // the start time is already local time
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}

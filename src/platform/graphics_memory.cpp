@@ -1,0 +1,94 @@
+// Graphics memory and the display's mode and palette state; the shown page is
+// turned into a picture through the palette once a frame by the host.
+#include "graphics_memory.h"
+
+#include <cstring>
+
+#include "clock.h"
+
+GraphicsMemory graphics_memory;
+
+namespace {
+// The standard eight colours of the digital palette, as the BIOS sets them.
+constexpr uint8_t standard_digital[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+} // namespace
+
+void graphics_memory_reset() {
+    std::memset(&graphics_memory, 0, sizeof graphics_memory);
+    std::memcpy(graphics_memory.digital_palette, standard_digital, 8);
+}
+
+uint8_t page_pixel(int page, int x, int y) {
+    int offset = y * row_bytes + x / 8;
+    int bit = 7 - x % 8;
+    uint8_t c = 0;
+    for (int p = 0; p < 4; p++)
+        c |= ((graphics_memory.planes[page][p][offset] >> bit) & 1) << p;
+    return c;
+}
+
+void gfx_set_drawing_page(int page) {
+    graphics_memory.drawing_page = page & 1;
+    clock_note_activity();
+}
+void gfx_set_shown_page(int page) {
+    graphics_memory.shown_page = page & 1;
+    clock_note_activity();
+}
+void gfx_set_display(bool on) {
+    graphics_memory.display_on = on;
+    clock_note_activity();
+}
+void gfx_set_analog_mode(bool analog) {
+    graphics_memory.analog_mode = analog;
+    clock_note_activity();
+}
+void gfx_set_line_doubled(bool doubled) {
+    graphics_memory.line_doubled = doubled;
+    clock_note_activity();
+}
+void gfx_set_analog_entry(int index, int red, int green, int blue) {
+    auto& e = graphics_memory.analog_palette[index & 15];
+    e[0] = red & 15;
+    e[1] = green & 15;
+    e[2] = blue & 15;
+    clock_note_activity();
+}
+void gfx_set_digital_palette(const uint8_t colours[8]) {
+    for (int i = 0; i < 8; i++) graphics_memory.digital_palette[i] = colours[i] & 7;
+    clock_note_activity();
+}
+
+void gfx_render_shown_page(uint32_t* rgb) {
+    const auto& g = graphics_memory;
+    if (!g.display_on) {
+        for (int i = 0; i < screen_width * screen_height; i++) rgb[i] = 0;
+        return;
+    }
+    uint32_t colour[16];
+    for (int i = 0; i < 16; i++) {
+        if (g.analog_mode) {
+            const auto& e = g.analog_palette[i];
+            colour[i] = (e[0] * 17u) << 16 | (e[1] * 17u) << 8 | e[2] * 17u;
+        } else {
+            // 8 colours: the fourth plane is not shown; digital entries are full level.
+            uint8_t d = g.digital_palette[i & 7];
+            colour[i] = (d & 2 ? 0xFF0000u : 0) | (d & 4 ? 0x00FF00u : 0) | (d & 1 ? 0x0000FFu : 0);
+        }
+    }
+    const auto& page = g.planes[g.shown_page];
+    for (int y = 0; y < screen_height; y++) {
+        int src_row = g.line_doubled ? y / 2 : y;
+        const int base = src_row * row_bytes;
+        uint32_t* out = rgb + y * screen_width;
+        for (int xb = 0; xb < row_bytes; xb++) {
+            uint8_t b0 = page[0][base + xb], b1 = page[1][base + xb];
+            uint8_t b2 = page[2][base + xb], b3 = page[3][base + xb];
+            for (int bit = 7; bit >= 0; bit--) {
+                int c = ((b0 >> bit) & 1) | ((b1 >> bit) & 1) << 1 | ((b2 >> bit) & 1) << 2 |
+                        ((b3 >> bit) & 1) << 3;
+                *out++ = colour[c];
+            }
+        }
+    }
+}

@@ -1,0 +1,378 @@
+// SDL window backend: sharp pixels scaled in hardware to the window (4:3 by default),
+// Alt+Enter fullscreen, F12 screenshots, physical keys mapped to the reference
+// keyboard's scan codes, typed text for the characters, game controllers as the
+// joystick. The picture is sent to the window only when it changed.
+#include "sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/graphics_memory.h"
+#include "platform/input_events.h"
+#include "platform/png_write.h"
+#include "platform/text_memory.h"
+#include "sdl_audio.h"
+
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool square_pixels = false;
+    bool fullscreen = false;
+    uint64_t start_counter = 0;
+    uint64_t counter_hz = 1;
+    std::vector<uint32_t> picture, shown;
+    bool dirty = true;
+    uint8_t lines = 0;
+    std::vector<SDL_GameController*> controllers;
+    bool audio = false;
+};
+Window win;
+
+// SDL's physical key positions onto the reference keyboard (JIS layout).
+int scan_for(SDL_Scancode s) {
+    switch (s) {
+    case SDL_SCANCODE_ESCAPE: return 0x00;
+    case SDL_SCANCODE_1: return 0x01;
+    case SDL_SCANCODE_2: return 0x02;
+    case SDL_SCANCODE_3: return 0x03;
+    case SDL_SCANCODE_4: return 0x04;
+    case SDL_SCANCODE_5: return 0x05;
+    case SDL_SCANCODE_6: return 0x06;
+    case SDL_SCANCODE_7: return 0x07;
+    case SDL_SCANCODE_8: return 0x08;
+    case SDL_SCANCODE_9: return 0x09;
+    case SDL_SCANCODE_0: return 0x0A;
+    case SDL_SCANCODE_MINUS: return 0x0B;
+    case SDL_SCANCODE_EQUALS: return 0x0C;
+    case SDL_SCANCODE_INTERNATIONAL3: return 0x0D;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_Q: return 0x10;
+    case SDL_SCANCODE_W: return 0x11;
+    case SDL_SCANCODE_E: return 0x12;
+    case SDL_SCANCODE_R: return 0x13;
+    case SDL_SCANCODE_T: return 0x14;
+    case SDL_SCANCODE_Y: return 0x15;
+    case SDL_SCANCODE_U: return 0x16;
+    case SDL_SCANCODE_I: return 0x17;
+    case SDL_SCANCODE_O: return 0x18;
+    case SDL_SCANCODE_P: return 0x19;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_RETURN: return 0x1C;
+    case SDL_SCANCODE_KP_ENTER: return 0x1C;
+    case SDL_SCANCODE_A: return 0x1D;
+    case SDL_SCANCODE_S: return 0x1E;
+    case SDL_SCANCODE_D: return 0x1F;
+    case SDL_SCANCODE_F: return 0x20;
+    case SDL_SCANCODE_G: return 0x21;
+    case SDL_SCANCODE_H: return 0x22;
+    case SDL_SCANCODE_J: return 0x23;
+    case SDL_SCANCODE_K: return 0x24;
+    case SDL_SCANCODE_L: return 0x25;
+    case SDL_SCANCODE_SEMICOLON: return 0x26;
+    case SDL_SCANCODE_APOSTROPHE: return 0x27;
+    case SDL_SCANCODE_BACKSLASH: return 0x28;
+    case SDL_SCANCODE_NONUSHASH: return 0x28;
+    case SDL_SCANCODE_Z: return 0x29;
+    case SDL_SCANCODE_X: return 0x2A;
+    case SDL_SCANCODE_C: return 0x2B;
+    case SDL_SCANCODE_V: return 0x2C;
+    case SDL_SCANCODE_B: return 0x2D;
+    case SDL_SCANCODE_N: return 0x2E;
+    case SDL_SCANCODE_M: return 0x2F;
+    case SDL_SCANCODE_COMMA: return 0x30;
+    case SDL_SCANCODE_PERIOD: return 0x31;
+    case SDL_SCANCODE_SLASH: return 0x32;
+    case SDL_SCANCODE_INTERNATIONAL1: return 0x33;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0x33;
+    case SDL_SCANCODE_SPACE: return 0x34;
+    case SDL_SCANCODE_INTERNATIONAL4: return 0x35;  // henkan: XFER
+    case SDL_SCANCODE_PAGEUP: return 0x36;
+    case SDL_SCANCODE_PAGEDOWN: return 0x37;
+    case SDL_SCANCODE_INSERT: return 0x38;
+    case SDL_SCANCODE_DELETE: return 0x39;
+    case SDL_SCANCODE_UP: return 0x3A;
+    case SDL_SCANCODE_LEFT: return 0x3B;
+    case SDL_SCANCODE_RIGHT: return 0x3C;
+    case SDL_SCANCODE_DOWN: return 0x3D;
+    case SDL_SCANCODE_HOME: return 0x3E;
+    case SDL_SCANCODE_END: return 0x3F;  // HELP
+    case SDL_SCANCODE_KP_MINUS: return 0x40;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x41;
+    case SDL_SCANCODE_KP_7: return 0x42;
+    case SDL_SCANCODE_KP_8: return 0x43;
+    case SDL_SCANCODE_KP_9: return 0x44;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x45;
+    case SDL_SCANCODE_KP_4: return 0x46;
+    case SDL_SCANCODE_KP_5: return 0x47;
+    case SDL_SCANCODE_KP_6: return 0x48;
+    case SDL_SCANCODE_KP_PLUS: return 0x49;
+    case SDL_SCANCODE_KP_1: return 0x4A;
+    case SDL_SCANCODE_KP_2: return 0x4B;
+    case SDL_SCANCODE_KP_3: return 0x4C;
+    case SDL_SCANCODE_KP_EQUALS: return 0x4D;
+    case SDL_SCANCODE_KP_0: return 0x4E;
+    case SDL_SCANCODE_KP_COMMA: return 0x4F;
+    case SDL_SCANCODE_KP_PERIOD: return 0x50;
+    case SDL_SCANCODE_INTERNATIONAL5: return 0x51;  // muhenkan: NFER
+    case SDL_SCANCODE_PAUSE: return 0x60;           // STOP
+    case SDL_SCANCODE_PRINTSCREEN: return 0x61;     // COPY
+    case SDL_SCANCODE_F1: return 0x62;
+    case SDL_SCANCODE_F2: return 0x63;
+    case SDL_SCANCODE_F3: return 0x64;
+    case SDL_SCANCODE_F4: return 0x65;
+    case SDL_SCANCODE_F5: return 0x66;
+    case SDL_SCANCODE_F6: return 0x67;
+    case SDL_SCANCODE_F7: return 0x68;
+    case SDL_SCANCODE_F8: return 0x69;
+    case SDL_SCANCODE_F9: return 0x6A;
+    case SDL_SCANCODE_F10: return 0x6B;
+    case SDL_SCANCODE_F11: return 0x52;  // vf1
+    case SDL_SCANCODE_LSHIFT: return 0x70;
+    case SDL_SCANCODE_RSHIFT: return 0x70;
+    case SDL_SCANCODE_CAPSLOCK: return 0x71;
+    case SDL_SCANCODE_INTERNATIONAL2: return 0x72;  // kana
+    case SDL_SCANCODE_LALT: return 0x73;            // GRPH
+    case SDL_SCANCODE_RALT: return 0x73;
+    case SDL_SCANCODE_LCTRL: return 0x74;
+    case SDL_SCANCODE_RCTRL: return 0x74;
+    default: return -1;
+    }
+}
+
+uint64_t real_now_ns() {
+    uint64_t c = SDL_GetPerformanceCounter() - win.start_counter;
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(c) * 1000000000u / win.counter_hz);
+}
+
+void sleep_until_ns(uint64_t t) {
+    for (;;) {
+        uint64_t now = real_now_ns();
+        if (now >= t) return;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(t - now));
+    }
+}
+
+void toggle_fullscreen() {
+    win.fullscreen = !win.fullscreen;
+    SDL_SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    win.dirty = true;
+}
+
+void screenshot() {
+    char stamp[32];
+    time_t now = time(nullptr);
+    struct tm tm {};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string base = host.program_dir + "zelb-" + stamp;
+    std::string path = base + ".png";
+    for (int i = 2; i < 100 && SDL_RWFromFile(path.c_str(), "rb"); i++)
+        path = base + "-" + std::to_string(i) + ".png";
+    // At the window's shape: 4:3 stretches the 400 rows to 480.
+    std::vector<uint32_t> rgb(screen_width * screen_height);
+    host_compose_frame(rgb.data());
+    bool ok;
+    if (win.square_pixels) {
+        ok = write_png_rgb(path, rgb.data(), screen_width, screen_height);
+    } else {
+        std::vector<uint32_t> tall(screen_width * 480);
+        for (int y = 0; y < 480; y++)
+            std::memcpy(&tall[y * screen_width], &rgb[(y * 400 / 480) * screen_width], screen_width * 4);
+        ok = write_png_rgb(path, tall.data(), screen_width, 480);
+    }
+    std::fprintf(stderr, ok ? "zelb: screenshot %s\n" : "zelb: %s: cannot be written\n", path.c_str());
+}
+
+uint8_t controller_lines() {
+    uint8_t l = 0;
+    for (auto* c : win.controllers) {
+        auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+        int ax = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+        int ay = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+        if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || ay < -16000) l |= 0x01;
+        if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || ay > 16000) l |= 0x02;
+        if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || ax < -16000) l |= 0x04;
+        if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || ax > 16000) l |= 0x08;
+        if (button(SDL_CONTROLLER_BUTTON_A)) l |= 0x10;
+        if (button(SDL_CONTROLLER_BUTTON_B)) l |= 0x20;
+    }
+    return l;
+}
+
+void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
+    SDL_Event ev;
+    int last_down = -1;  // index in out of the last key press still waiting for its text
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT: out.push_back({frame, InputKind::quit, 0, 0, 0}); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const auto& k = ev.key.keysym;
+            bool down = ev.type == SDL_KEYDOWN;
+            if (down && (k.mod & KMOD_ALT) &&
+                (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
+                if (!ev.key.repeat) toggle_fullscreen();
+                break;
+            }
+            if (k.scancode == SDL_SCANCODE_F12) {
+                if (down && !ev.key.repeat) screenshot();
+                break;
+            }
+            if (ev.key.repeat) break;  // the machine's keyboard repeats by itself
+            int scan = scan_for(k.scancode);
+            if (scan < 0) break;
+            if (down) {
+                uint8_t chr = key_default_char(static_cast<uint8_t>(scan), (k.mod & KMOD_SHIFT) != 0);
+                out.push_back({frame, InputKind::key_down, static_cast<uint8_t>(scan), chr, 0});
+                last_down = chr >= 0x20 && chr < 0x7F ? static_cast<int>(out.size()) - 1 : -1;
+            } else {
+                out.push_back({frame, InputKind::key_up, static_cast<uint8_t>(scan), 0, 0});
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            const auto* t = reinterpret_cast<const unsigned char*>(ev.text.text);
+            if (t[0] == 0 || t[0] >= 0x80 || t[1] != 0) break;  // one ASCII character only
+            if (last_down >= 0) {
+                out[last_down].chr = t[0];  // the host's layout decides the character
+                last_down = -1;
+            } else {
+                out.push_back({frame, InputKind::chr, 0xFF, t[0], 0});
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which);
+            if (c) win.controllers.push_back(c);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (size_t i = 0; i < win.controllers.size(); i++) {
+                SDL_Joystick* j = SDL_GameControllerGetJoystick(win.controllers[i]);
+                if (SDL_JoystickInstanceID(j) == ev.cdevice.which) {
+                    SDL_GameControllerClose(win.controllers[i]);
+                    win.controllers.erase(win.controllers.begin() + static_cast<long>(i));
+                    break;
+                }
+            }
+            break;
+        case SDL_WINDOWEVENT: win.dirty = true; break;
+        default: break;
+        }
+    }
+    uint8_t l = controller_lines();
+    if (l != win.lines) {
+        win.lines = l;
+        out.push_back({frame, InputKind::joystick, 0, 0, l});
+    }
+}
+
+void present() {
+    host_compose_frame(win.picture.data());
+    if (!win.dirty && win.picture == win.shown) return;
+    win.shown = win.picture;
+    win.dirty = false;
+    SDL_UpdateTexture(win.texture, nullptr, win.picture.data(), screen_width * 4);
+    int w, h;
+    SDL_GetRendererOutputSize(win.renderer, &w, &h);
+    double aspect = win.square_pixels ? 640.0 / 400.0 : 4.0 / 3.0;
+    SDL_Rect dst;
+    if (w > h * aspect) {
+        dst.h = h;
+        dst.w = static_cast<int>(h * aspect + 0.5);
+    } else {
+        dst.w = w;
+        dst.h = static_cast<int>(w / aspect + 0.5);
+    }
+    dst.x = (w - dst.w) / 2;
+    dst.y = (h - dst.h) / 2;
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
+    SDL_RenderCopy(win.renderer, win.texture, nullptr, &dst);
+    SDL_RenderPresent(win.renderer);
+}
+
+bool controller_connected() {
+    for (int i = 0; i < SDL_NumJoysticks(); i++)
+        if (SDL_IsGameController(i)) return true;
+    return false;
+}
+
+void shutdown() {
+    if (win.audio) sdl_audio_close();
+    for (auto* c : win.controllers) SDL_GameControllerClose(c);
+    win.controllers.clear();
+    if (win.texture) SDL_DestroyTexture(win.texture);
+    if (win.renderer) SDL_DestroyRenderer(win.renderer);
+    if (win.window) SDL_DestroyWindow(win.window);
+    win.texture = nullptr;
+    win.renderer = nullptr;
+    win.window = nullptr;
+    SDL_Quit();
+}
+
+} // namespace
+
+bool sdl_open(const HostOptions& o, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = std::string("no window can be opened: ") + SDL_GetError() +
+                " (use --headless to run without one)";
+        return false;
+    }
+    win.square_pixels = o.square_pixels;
+    int height = o.square_pixels ? 400 : 480;
+    int scale = o.window_scale;
+    if (scale == 0) {
+        SDL_DisplayMode mode;
+        scale = 1;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+            while ((scale + 1) * 640 <= mode.w * 9 / 10 && (scale + 1) * height <= mode.h * 9 / 10) scale++;
+    }
+    win.window = SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                                  height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win.window) {
+        error = std::string("no window can be opened: ") + SDL_GetError();
+        return false;
+    }
+    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!win.renderer) {
+        error = std::string("no renderer: ") + SDL_GetError();
+        return false;
+    }
+    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                    screen_width, screen_height);
+    win.picture.assign(screen_width * screen_height, 0);
+    win.shown.assign(screen_width * screen_height, 1);
+    if (o.fullscreen) toggle_fullscreen();
+    SDL_StartTextInput();
+    win.start_counter = SDL_GetPerformanceCounter();
+    win.counter_hz = SDL_GetPerformanceFrequency();
+    win.audio = sdl_audio_open(real_now_ns);
+    if (!win.audio) std::fprintf(stderr, "zelb: no sound: %s\n", SDL_GetError());
+    return true;
+}
+
+HostBackend sdl_backend() {
+    HostBackend b{};
+    b.name = "sdl";
+    b.poll_input = poll_input;
+    b.present = present;
+    b.real_now_ns = real_now_ns;
+    b.sleep_until_ns = sleep_until_ns;
+    b.shutdown = shutdown;
+    b.controller_connected = controller_connected;
+    return b;
+}

@@ -1,0 +1,61 @@
+// Options are upper-cased, then only a switch character and the letter after it
+// count; /D reads a number like atoi and clamps it as unsigned to 8.
+#include "command_line.h"
+
+#include <cctype>
+
+#include "machine/game_state.h"
+
+const char* const data_file_names[7] = {"zelb.pnc", "zelb.scr", "zelb.dat", "zelb.bgm",
+                                        "zelb.efs", "zelb.fnt", "zelbpic"};
+std::string path_buffer;
+size_t path_tail = 0;
+
+namespace {
+// The usual decimal rule: blanks, an optional sign, digits up to a non-digit,
+// in the 16-bit int of the original (so it wraps as that did).
+uint16_t read_decimal(const std::string& s, size_t p) {
+    while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) p++;
+    bool negative = false;
+    if (p < s.size() && (s[p] == '-' || s[p] == '+')) negative = s[p++] == '-';
+    uint16_t v = 0;
+    while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p])))
+        v = static_cast<uint16_t>(v * 10 + (s[p++] - '0'));
+    return negative ? static_cast<uint16_t>(-v) : v;
+}
+} // namespace
+
+void parse_game_options(std::vector<std::string> args) {
+    for (size_t i = 1; i < args.size(); i++) {
+        std::string& a = args[i];
+        for (auto& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (a.size() < 2 || (a[0] != '-' && a[0] != '/')) continue;
+        switch (a[1]) {
+        case 'J': game.joystick_in_use = 1; break;
+        case 'B': game.sound_off = 1; break;
+        case 'D': {
+            uint16_t n = read_decimal(a, 2);
+            game.step_frames = n > 8 ? 8 : n;
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void find_program_directory(const std::string& program_path) {
+    size_t back = program_path.rfind('\\');
+    size_t fwd = program_path.rfind('/');
+    size_t sep = std::string::npos;
+    if (back != std::string::npos) sep = back;
+    if (fwd != std::string::npos && (sep == std::string::npos || fwd > sep)) sep = fwd;
+    path_buffer = program_path;
+    path_tail = sep == std::string::npos ? 0 : sep + 1;
+    path_buffer.resize(path_tail);
+}
+
+const char* data_file_path(DataFile f) {
+    path_buffer.resize(path_tail);
+    path_buffer += data_file_names[f];
+    return path_buffer.c_str();
+}

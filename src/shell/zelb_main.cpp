@@ -1,0 +1,58 @@
+// zelb's life around the game: host options first (bad ones end with status 2
+// before anything starts), the machine brought up on the chosen backend, the
+// replay's own game options in place of the command line's, then the game.
+#include "zelb_main.h"
+
+#include <cstdio>
+
+#include "machine/frame_counter.h"
+#include "machine/game_state.h"
+#include "machine/keys.h"
+
+int zelb_main(int argc, char** argv, const HostBackend& window_backend,
+              bool (*open_window)(const HostOptions&, std::string&)) {
+    HostOptions options;
+    std::vector<std::string> game_args;
+    std::string error;
+    if (!parse_host_options(argc, argv, options, game_args, error)) {
+        std::fprintf(stderr, "zelb: %s\n%s", error.c_str(), host_usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(host_usage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("ZELBORAT ver1.23 for Linux");
+        return 0;
+    }
+    bool headless = options.headless || !open_window;
+    HostBackend backend = headless ? headless_backend() : window_backend;
+    if (!headless && !open_window(options, error)) {
+        std::fprintf(stderr, "zelb: %s\n", error.c_str());
+        return 2;
+    }
+    if (!host_start(options, backend, game_args.empty() ? "zelb" : game_args[0], error)) {
+        std::fprintf(stderr, "zelb: %s\n", error.c_str());
+        if (backend.shutdown) backend.shutdown();
+        return 2;
+    }
+    if (host.replaying) {
+        game_args.resize(1);
+        for (const auto& a : host.replay_header.game_args) game_args.push_back(a);
+    }
+    if (!options.record_file.empty()) {
+        std::vector<std::string> play_args(game_args.begin() + (game_args.empty() ? 0 : 1), game_args.end());
+        if (!host_begin_recording(play_args, error)) {
+            std::fprintf(stderr, "zelb: %s\n", error.c_str());
+            host_finish();
+            return 2;
+        }
+    }
+    game_state_reset();
+    input_reset();
+    frame_counter_reset();
+    int code = run_game(game_args);
+    host_finish();
+    return code;
+}
