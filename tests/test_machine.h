@@ -1,0 +1,25 @@
+// Test fixture helpers: bring the whole machine up on the headless backend, in
+// virtual time, with every game-side state at its start value.
+#pragma once
+#include <string>
+
+#include "machine/frame_counter.h"
+#include "machine/game_state.h"
+#include "machine/keys.h"
+#include "platform/host.h"
+
+// Power-on state of the machine and the game's input state. Optional input script
+// and host options; fails the calling test (by returning false) on a bad script.
+inline bool start_headless_machine(HostOptions options = HostOptions{}) {
+    options.headless = true;
+    if (options.start_time.empty()) options.start_time = "2026-01-01T12:00:00";
+    std::string error;
+    bool ok = host_start(options, headless_backend(), "zelb", error);
+    game_state_reset();
+    input_reset();
+    frame_counter_reset();
+    return ok;
+}
+
+inline std::string game_dir() { return ZELB_GAME_DIR; }
+inline std::string source_dir() { return ZELB_SOURCE_DIR; }
