@@ -1,0 +1,39 @@
+// The display subsystem's state: the pattern registry, the font slots, the text
+// colours and the saved user-defined characters, with one reset for tests.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct FontSlot {
+    std::vector<uint8_t> wide;   // 8192 bytes
+    std::vector<uint8_t> narrow; // 4096 bytes
+};
+
+struct DisplayState {
+    // Makes every block request of the display fail, as when the machine has no
+    // free memory (copy_page copies row by row, registration and loads fail).
+    bool no_free_memory;
+
+    // Pattern registry.
+    int16_t pattern_count;
+    int16_t pattern_size[256];
+    std::vector<uint8_t> pattern_store[256]; // mask, then the four plane images
+    std::vector<uint8_t> bounce_buffer;      // taken by the first registration
+
+    // Graphic text.
+    std::vector<FontSlot> font_slots;
+    uint8_t text_colour_a;
+    uint8_t text_colour_b;
+    uint8_t text_mode;
+    uint8_t text_tiles[4]; // blue, red, green, fourth
+
+    // User-defined characters.
+    bool user_chars_saved;                 // a saved copy exists
+    std::vector<uint8_t> saved_user_chars; // 8192 bytes while saved
+    bool simple_graphics_attrs; // text attribute bit 4: simple graphics, not a vertical line
+};
+
+extern DisplayState display;
+
+// Start value: no patterns, no font slots, text colours 0, no saved copy.
+void display_reset();
