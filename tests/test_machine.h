@@ -21,5 +21,9 @@ inline bool start_headless_machine(HostOptions options = HostOptions{}) {
     return ok;
 }
 
-inline std::string game_dir() { return ZELB_GAME_DIR; }
-inline std::string source_dir() { return ZELB_SOURCE_DIR; }
+inline std::string game_dir() {
+    return ZELB_GAME_DIR;
+}
+inline std::string source_dir() {
+    return ZELB_SOURCE_DIR;
+}

@@ -8,7 +8,7 @@
 namespace {
 struct Command {
     const char* name;
-    int (*run)(int argc, char** argv);  // argv[0] is the command's name
+    int (*run)(int argc, char** argv); // argv[0] is the command's name
     const char* usage;
 };
 

@@ -9,15 +9,19 @@ namespace {
 
 struct FrameCounter {
     uint16_t frame_ticks = 0;
-    bool installed = false;  // the saved vector is non-zero
+    bool installed = false; // the saved vector is non-zero
     uint8_t bios_byte = 0x00;
     uint8_t saved_bios_byte = 0;
 };
 FrameCounter counter;
 
-void vsync_hook() { counter.frame_ticks++; }
+void vsync_hook() {
+    counter.frame_ticks++;
+}
 
-uint16_t trace_ticks() { return counter.frame_ticks; }
+uint16_t trace_ticks() {
+    return counter.frame_ticks;
+}
 
 } // namespace
 
@@ -56,7 +60,13 @@ void bios_flag_set() {
     counter.bios_byte |= 0x20;
 }
 
-void bios_flag_restore() { counter.bios_byte = counter.saved_bios_byte; }
+void bios_flag_restore() {
+    counter.bios_byte = counter.saved_bios_byte;
+}
 
-uint8_t bios_flag_byte() { return counter.bios_byte; }
-void bios_flag_byte_set_for_test(uint8_t value) { counter.bios_byte = value; }
+uint8_t bios_flag_byte() {
+    return counter.bios_byte;
+}
+void bios_flag_byte_set_for_test(uint8_t value) {
+    counter.bios_byte = value;
+}

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 uint16_t frame_ticks_read();
-void frame_ticks_set(uint16_t value);  // clients store 0
-uint16_t frame_hooks_install();        // 0 installed, 1 already installed
-uint16_t frame_hooks_remove();         // 0 removed, 1 nothing was installed
+void frame_ticks_set(uint16_t value); // clients store 0
+uint16_t frame_hooks_install();       // 0 installed, 1 already installed
+uint16_t frame_hooks_remove();        // 0 removed, 1 nothing was installed
 void bios_flag_set();
 void bios_flag_restore();
 // The BIOS work-area byte 0000:0500 (its bit 5 is set for the run).

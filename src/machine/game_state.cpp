@@ -3,4 +3,6 @@
 
 GameState game;
 
-void game_state_reset() { game = GameState{}; }
+void game_state_reset() {
+    game = GameState{};
+}

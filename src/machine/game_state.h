@@ -4,12 +4,12 @@
 #include <cstdint>
 
 struct GameState {
-    uint16_t score = 0;      // tens of points; shown with a final "0"
-    int16_t balls_left = 0;  // with the end codes -1, -3, -9, -10
+    uint16_t score = 0;     // tens of points; shown with a final "0"
+    int16_t balls_left = 0; // with the end codes -1, -3, -9, -10
     int16_t chapter = 1;
     uint16_t joystick_in_use = 0;
     uint16_t sound_off = 0;
-    uint16_t step_frames = 3;  // 0..8
+    uint16_t step_frames = 3; // 0..8
 };
 
 extern GameState game;

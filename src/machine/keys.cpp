@@ -51,7 +51,9 @@ void input_reset() {
     joystick_present = 0;
 }
 
-uint16_t key_waiting() { return keyboard_buffer_waiting() ? 1 : 0; }
+uint16_t key_waiting() {
+    return keyboard_buffer_waiting() ? 1 : 0;
+}
 
 uint16_t read_key() {
     while (!keyboard_buffer_waiting()) {
@@ -65,12 +67,14 @@ uint8_t read_key_char() {
     return keyboard_buffer_take().chr;
 }
 
-bool key_held(uint8_t scan) { return keyboard_table_bit(scan); }
+bool key_held(uint8_t scan) {
+    return keyboard_table_bit(scan);
+}
 
 uint16_t joystick_detect() {
     if (!ssg_echoes(0x7B)) return 0;
     if (!ssg_echoes(0x0C)) return 0;
-    ssg_write(0x07, 0xBF);  // tones and noise off; port A in, port B out
+    ssg_write(0x07, 0xBF); // tones and noise off; port A in, port B out
     joystick_present = 1;
     return 1;
 }
@@ -84,7 +88,7 @@ void read_input(InputState& r) {
     r.button_a = any_held({key::z, key::space});
     r.button_b = any_held({key::x, key::ret});
     if (joystick_present == 1) {
-        ssg_write(0x0F, 0x80);  // first connector
+        ssg_write(0x0F, 0x80); // first connector
         uint8_t lines = static_cast<uint8_t>(~ssg_read(0x0E));
         r.up += lines & 1;
         r.down += lines >> 1 & 1;

@@ -22,7 +22,7 @@ extern uint8_t joystick_present;
 void input_reset();
 
 uint16_t key_waiting();
-uint16_t read_key();  // waits while the buffer is empty; the character code is dropped
+uint16_t read_key(); // waits while the buffer is empty; the character code is dropped
 bool key_held(uint8_t scan);
 uint16_t joystick_detect();
 void read_input(InputState& record);

@@ -3,6 +3,6 @@
 #pragma once
 #include <cstdint>
 
-void flush_keys();  // read_key while key_waiting
+void flush_keys(); // read_key while key_waiting
 void wait_frames(int16_t n);
-uint16_t ask_yes_no();  // 1 yes, 0 no
+uint16_t ask_yes_no(); // 1 yes, 0 no

@@ -41,7 +41,9 @@ void write_wav_header(FILE* f, uint64_t frames) {
 }
 } // namespace
 
-void audio_reset() { audio = AudioState{}; }
+void audio_reset() {
+    audio = AudioState{};
+}
 
 void audio_render(int16_t* out, size_t frames, uint64_t t0_ns) {
     BeeperEvent ev[64];
@@ -58,8 +60,9 @@ void audio_render(int16_t* out, size_t frames, uint64_t t0_ns) {
         }
         int16_t v = 0;
         if (audio.state.gate && audio.state.divisor > 0) {
-            uint64_t period = static_cast<uint64_t>(audio.state.divisor) * 1000000000u / pit_clock_hz;
-            if (period >= 50000) v = (t % period) * 2 < period ? 6000 : -6000;  // up to 20 kHz
+            uint64_t period =
+                static_cast<uint64_t>(audio.state.divisor) * 1000000000u / pit_clock_hz;
+            if (period >= 50000) v = (t % period) * 2 < period ? 6000 : -6000; // up to 20 kHz
         }
         out[i] = v;
     }

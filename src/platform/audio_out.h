@@ -15,5 +15,5 @@ void audio_reset();
 
 // Headless --wav=FILE: everything the beeper does is written to FILE at 48 kHz.
 bool wav_capture_open(const std::string& path);
-void wav_capture_pump(uint64_t up_to_ns);  // render all audio up to this machine time
-bool wav_capture_close();                  // finish the header; false on a write error
+void wav_capture_pump(uint64_t up_to_ns); // render all audio up to this machine time
+bool wav_capture_close();                 // finish the header; false on a write error

@@ -34,7 +34,7 @@ void beeper_reset() {
 }
 
 void beeper_set_divisor(uint32_t divisor) {
-    if (divisor == 0) divisor = 65536;  // a count of 0 is the longest period
+    if (divisor == 0) divisor = 65536; // a count of 0 is the longest period
     if (beeper.divisor == divisor) return;
     beeper.divisor = divisor;
     log_change();

@@ -6,8 +6,8 @@
 
 struct BeeperEvent {
     uint64_t time_ns;
-    uint32_t divisor;  // tone = pit_clock_hz / divisor; may pass 65535 (true pitch)
-    uint8_t gate;      // 1 sounding, 0 silent
+    uint32_t divisor; // tone = pit_clock_hz / divisor; may pass 65535 (true pitch)
+    uint8_t gate;     // 1 sounding, 0 silent
 };
 
 struct BeeperState {

@@ -21,8 +21,9 @@ uint64_t timer_time_ns(uint64_t base_ns, uint64_t clocks) {
 
 void schedule_timer() {
     auto& c = machine_clock;
-    c.next_timer_ns = c.timer_divisor ? timer_time_ns(c.timer_base_ns, c.timer_phase + c.timer_divisor)
-                                      : UINT64_MAX;
+    c.next_timer_ns = c.timer_divisor
+                          ? timer_time_ns(c.timer_base_ns, c.timer_phase + c.timer_divisor)
+                          : UINT64_MAX;
 }
 
 uint64_t next_event_ns() {
@@ -33,7 +34,7 @@ uint64_t next_event_ns() {
 // Deliver every interrupt due at or before t, in time order, then stand at t.
 void run_until(uint64_t t) {
     auto& c = machine_clock;
-    if (c.in_interrupt) {  // an interrupt handler never sees time pass inside itself
+    if (c.in_interrupt) { // an interrupt handler never sees time pass inside itself
         if (t > c.now_ns) c.now_ns = t;
         return;
     }
@@ -53,7 +54,7 @@ void run_until(uint64_t t) {
             if (c.vsync_handler) c.vsync_handler();
         }
         c.in_interrupt = false;
-        c.polled_mask = 0;
+        c.polled_mask = c.polled_twice_mask = 0;
         c.activity++;
     }
     if (t > c.now_ns) c.now_ns = t;
@@ -95,10 +96,12 @@ void clock_reset(int64_t start_time_of_day) {
     machine_clock.start_time_of_day = start_time_of_day;
 }
 
-uint64_t clock_now_ns() { return machine_clock.now_ns; }
+uint64_t clock_now_ns() {
+    return machine_clock.now_ns;
+}
 
 void clock_note_activity() {
-    machine_clock.polled_mask = 0;
+    machine_clock.polled_mask = machine_clock.polled_twice_mask = 0;
     machine_clock.activity++;
 }
 
@@ -106,10 +109,11 @@ void clock_poll(Poll source, uint32_t arg) {
     auto& c = machine_clock;
     if (c.in_interrupt) return;
     uint64_t bit = uint64_t{1} << ((static_cast<uint32_t>(source) * 16 + arg) % 64);
-    if (c.polled_mask & bit) {
+    if (c.polled_twice_mask & bit) {
         clock_wait_next_event();
         return;
     }
+    if (c.polled_mask & bit) c.polled_twice_mask |= bit;
     c.polled_mask |= bit;
     run_until(c.now_ns + poll_cost_ns);
     catch_up_with_real_time();
@@ -120,7 +124,7 @@ void clock_wait_next_event() {
     if (c.in_interrupt) return;
     uint64_t t = next_change_ns();
     wait_until(t);
-    c.polled_mask = 0;
+    c.polled_mask = c.polled_twice_mask = 0;
 }
 
 void clock_advance(uint64_t ns) {
@@ -150,12 +154,13 @@ void sound_timer_stop() {
 }
 
 int64_t time_of_day_seconds() {
-    return machine_clock.start_time_of_day + static_cast<int64_t>(machine_clock.now_ns / 1000000000u);
+    return machine_clock.start_time_of_day +
+           static_cast<int64_t>(machine_clock.now_ns / 1000000000u);
 }
 
 TimeOfDay time_of_day() {
     time_t t = static_cast<time_t>(time_of_day_seconds());
     struct tm tm {};
-    gmtime_r(&t, &tm);  // the start time is already local time
+    gmtime_r(&t, &tm); // the start time is already local time
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }

@@ -13,19 +13,20 @@ constexpr uint32_t pit_clock_hz = 2457600;
 using InterruptHandler = void (*)();
 
 struct MachineClock {
-    uint64_t now_ns = 0;         // machine time since power-on
-    uint64_t vsync_count = 0;    // vertical syncs delivered so far
-    uint64_t next_vsync_ns = 0;  // time of vertical sync number vsync_count + 1
-    uint32_t timer_divisor = 0;  // counter 0 reload; 0 = the sound timer is stopped
-    uint64_t timer_phase = 0;    // counter-0 input clocks since the timer was (re)loaded
-    uint64_t timer_base_ns = 0;  // machine time of that load
+    uint64_t now_ns = 0;        // machine time since power-on
+    uint64_t vsync_count = 0;   // vertical syncs delivered so far
+    uint64_t next_vsync_ns = 0; // time of vertical sync number vsync_count + 1
+    uint32_t timer_divisor = 0; // counter 0 reload; 0 = the sound timer is stopped
+    uint64_t timer_phase = 0;   // counter-0 input clocks since the timer was (re)loaded
+    uint64_t timer_base_ns = 0; // machine time of that load
     uint64_t next_timer_ns = 0;
     InterruptHandler timer_handler = nullptr;
-    InterruptHandler vsync_handler = nullptr;  // the game's frame hook, when installed
+    InterruptHandler vsync_handler = nullptr; // the game's frame hook, when installed
     bool in_interrupt = false;
-    int64_t start_time_of_day = 0;  // local time at power-on, seconds since 1970 (as local)
+    int64_t start_time_of_day = 0; // local time at power-on, seconds since 1970 (as local)
     // Spin detection: which polled sources were read since anything last happened.
-    uint64_t polled_mask = 0;
+    uint64_t polled_mask = 0;       // read once
+    uint64_t polled_twice_mask = 0; // read twice: a third read is a spin
     uint64_t activity = 0;
 };
 
@@ -47,8 +48,8 @@ uint64_t clock_now_ns();
 // Time of vertical sync number k (k >= 1).
 uint64_t vsync_time_ns(uint64_t k);
 
-// A read of state that a loop may wait on. Costs a little machine time; a repeated
-// read with nothing in between waits for the next interrupt instead.
+// A read of state that a loop may wait on. Costs a little machine time; the third
+// read of the same source with nothing in between waits for the next interrupt.
 void clock_poll(Poll source, uint32_t arg = 0);
 // Something the game did that a spinning loop could be waiting for (a write to the
 // machine); ends the current spin detection.

@@ -22,8 +22,7 @@ uint8_t page_pixel(int page, int x, int y) {
     int offset = y * row_bytes + x / 8;
     int bit = 7 - x % 8;
     uint8_t c = 0;
-    for (int p = 0; p < 4; p++)
-        c |= ((graphics_memory.planes[page][p][offset] >> bit) & 1) << p;
+    for (int p = 0; p < 4; p++) c |= ((graphics_memory.planes[page][p][offset] >> bit) & 1) << p;
     return c;
 }
 

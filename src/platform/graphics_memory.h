@@ -5,20 +5,20 @@
 
 constexpr int screen_width = 640;
 constexpr int screen_height = 400;
-constexpr int plane_bytes = 32000;  // 80 bytes a row, 400 rows
+constexpr int plane_bytes = 32000; // 80 bytes a row, 400 rows
 constexpr int row_bytes = 80;
 
 struct GraphicsMemory {
     // planes[page][plane]: plane 0 blue, 1 red, 2 green, 3 the fourth plane.
     // Pixel (x, y) is bit 7 - x % 8 of byte y * 80 + x / 8.
     uint8_t planes[2][4][plane_bytes];
-    uint8_t drawing_page;    // the page CPU access reaches
-    uint8_t shown_page;      // the page on the display
-    bool display_on;         // graphics display started
-    bool analog_mode;        // 16-colour mode with the analog palette; else 8 colours
-    bool line_doubled;       // 640x200 mode: each of the first 200 rows fills two screen rows
-    uint8_t analog_palette[16][3];  // red, green, blue, 0..15
-    uint8_t digital_palette[8];     // 3 bits a colour: bit 0 blue, bit 1 red, bit 2 green
+    uint8_t drawing_page;          // the page CPU access reaches
+    uint8_t shown_page;            // the page on the display
+    bool display_on;               // graphics display started
+    bool analog_mode;              // 16-colour mode with the analog palette; else 8 colours
+    bool line_doubled;             // 640x200 mode: each of the first 200 rows fills two screen rows
+    uint8_t analog_palette[16][3]; // red, green, blue, 0..15
+    uint8_t digital_palette[8];    // 3 bits a colour: bit 0 blue, bit 1 red, bit 2 green
 };
 
 extern GraphicsMemory graphics_memory;

@@ -75,10 +75,11 @@ const char* host_usage() {
 bool parse_start_time(const std::string& text, int64_t& seconds) {
     int y, mo, d, h, mi, s;
     char tail;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) !=
+        6)
         return false;
-    if (text.size() != 19 || y < 1980 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 ||
-        mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
+    if (text.size() != 19 || y < 1980 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 ||
+        h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
         return false;
     struct tm tm {};
     tm.tm_year = y - 1900;
@@ -90,7 +91,7 @@ bool parse_start_time(const std::string& text, int64_t& seconds) {
     time_t t = timegm(&tm);
     struct tm back {};
     gmtime_r(&t, &back);
-    if (back.tm_mday != d) return false;  // 31 February and the like
+    if (back.tm_mday != d) return false; // 31 February and the like
     seconds = t;
     return true;
 }
@@ -127,30 +128,47 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
         };
         bool ok;
         uint64_t n;
-        if (name == "--headless") ok = flag(o.headless);
-        else if (name == "--fullscreen") ok = flag(o.fullscreen);
-        else if (name == "--square-pixels") ok = flag(o.square_pixels);
-        else if (name == "--help") ok = flag(o.help);
-        else if (name == "--version") ok = flag(o.version);
-        else if (name == "--input") ok = file(o.input_file);
-        else if (name == "--record") ok = file(o.record_file);
-        else if (name == "--replay") ok = file(o.replay_file);
-        else if (name == "--screenshot") ok = file(o.screenshot_file);
-        else if (name == "--wav") ok = file(o.wav_file);
-        else if (name == "--trace") ok = file(o.trace_file);
+        if (name == "--headless")
+            ok = flag(o.headless);
+        else if (name == "--fullscreen")
+            ok = flag(o.fullscreen);
+        else if (name == "--square-pixels")
+            ok = flag(o.square_pixels);
+        else if (name == "--help")
+            ok = flag(o.help);
+        else if (name == "--version")
+            ok = flag(o.version);
+        else if (name == "--input")
+            ok = file(o.input_file);
+        else if (name == "--record")
+            ok = file(o.record_file);
+        else if (name == "--replay")
+            ok = file(o.replay_file);
+        else if (name == "--screenshot")
+            ok = file(o.screenshot_file);
+        else if (name == "--wav")
+            ok = file(o.wav_file);
+        else if (name == "--trace")
+            ok = file(o.trace_file);
         else if (name == "--start-time") {
             int64_t t;
             ok = has_value && parse_start_time(value, t);
-            if (ok) o.start_time = value;
-            else error = "--start-time needs a time as YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
+            if (ok)
+                o.start_time = value;
+            else
+                error = "--start-time needs a time as YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
         } else if (name == "--max-frames") {
             ok = has_value && parse_number(value, n, 1, UINT64_C(1) << 40);
-            if (ok) o.max_frames = n;
-            else error = "--max-frames needs a number of frames above 0, not '" + value + "'";
+            if (ok)
+                o.max_frames = n;
+            else
+                error = "--max-frames needs a number of frames above 0, not '" + value + "'";
         } else if (name == "--window-scale") {
             ok = has_value && parse_number(value, n, 1, 8);
-            if (ok) o.window_scale = static_cast<int>(n);
-            else error = "--window-scale needs a whole number from 1 to 8, not '" + value + "'";
+            if (ok)
+                o.window_scale = static_cast<int>(n);
+            else
+                error = "--window-scale needs a whole number from 1 to 8, not '" + value + "'";
         } else {
             ok = false;
             error = "unknown option " + name;
@@ -182,7 +200,8 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     bool controller = backend.controller_connected && backend.controller_connected();
     std::string start = options.start_time;
     if (!options.replay_file.empty()) {
-        if (!load_replay(options.replay_file, host.replay_header, host.scripted, error)) return false;
+        if (!load_replay(options.replay_file, host.replay_header, host.scripted, error))
+            return false;
         host.replaying = true;
         controller = host.replay_header.controller;
         start = host.replay_header.start_time;
@@ -205,7 +224,8 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
         std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &as_local);
         start = text;
     } else if (!parse_start_time(start, start_seconds)) {
-        error = (host.replaying ? options.replay_file + ": bad start time " : "bad start time ") + start;
+        error = (host.replaying ? options.replay_file + ": bad start time " : "bad start time ") +
+                start;
         return false;
     }
     if (!options.trace_file.empty()) {
@@ -249,7 +269,8 @@ HostBackend headless_backend() {
 void host_vsync() {
     uint64_t frame = machine_clock.vsync_count;
     frame_events.clear();
-    while (host.scripted_next < host.scripted.size() && host.scripted[host.scripted_next].frame <= frame) {
+    while (host.scripted_next < host.scripted.size() &&
+           host.scripted[host.scripted_next].frame <= frame) {
         InputEvent e = host.scripted[host.scripted_next++];
         e.frame = frame;
         frame_events.push_back(e);
@@ -272,7 +293,8 @@ void host_vsync() {
     if (!host.options.wav_file.empty()) wav_capture_pump(machine_clock.now_ns);
     if (quit) host_exit(0);
     if (host.options.max_frames && frame >= host.options.max_frames) {
-        std::fprintf(stderr, "zelb: stopped after %llu frames\n", static_cast<unsigned long long>(frame));
+        std::fprintf(stderr, "zelb: stopped after %llu frames\n",
+                     static_cast<unsigned long long>(frame));
         host_exit(0);
     }
 }
@@ -293,7 +315,8 @@ void host_finish() {
     host.finished = true;
     if (host.recording) replay_record_close(machine_clock.vsync_count);
     host.recording = false;
-    if (!host.options.screenshot_file.empty() && !host_write_screenshot(host.options.screenshot_file))
+    if (!host.options.screenshot_file.empty() &&
+        !host_write_screenshot(host.options.screenshot_file))
         std::fprintf(stderr, "zelb: %s: cannot be written\n", host.options.screenshot_file.c_str());
     if (!host.options.wav_file.empty()) {
         wav_capture_pump(machine_clock.now_ns);

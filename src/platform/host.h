@@ -10,15 +10,15 @@
 
 struct HostOptions {
     bool headless = false;
-    std::string input_file;   // --input
-    std::string record_file;  // --record
-    std::string replay_file;  // --replay
+    std::string input_file;  // --input
+    std::string record_file; // --record
+    std::string replay_file; // --replay
     std::string screenshot_file;
     std::string wav_file;
-    std::string trace_file;   // --trace: machine input state at every frame
-    std::string start_time;   // --start-time
-    uint64_t max_frames = 0;  // 0 = no limit
-    int window_scale = 0;     // 0 = fit the desktop
+    std::string trace_file;  // --trace: machine input state at every frame
+    std::string start_time;  // --start-time
+    uint64_t max_frames = 0; // 0 = no limit
+    int window_scale = 0;    // 0 = fit the desktop
     bool fullscreen = false;
     bool square_pixels = false;
     bool help = false;
@@ -50,16 +50,16 @@ struct HostBackend {
 struct HostState {
     HostOptions options;
     HostBackend backend;
-    bool live;                 // real time paces machine time (the window)
+    bool live; // real time paces machine time (the window)
     bool replaying;
-    std::vector<InputEvent> scripted;  // script or replay events
+    std::vector<InputEvent> scripted; // script or replay events
     size_t scripted_next;
     bool recording;
     bool controller_at_start;
     FILE* trace;
     ReplayHeader replay_header;
-    std::string program_dir;       // where screenshots from the window go
-    uint16_t (*trace_counter)();   // the frame counter, for the trace
+    std::string program_dir;     // where screenshots from the window go
+    uint16_t (*trace_counter)(); // the frame counter, for the trace
     bool finished;
 };
 

@@ -18,41 +18,110 @@ struct KeyName {
 
 // The reference (JIS) keyboard: names used in scripts, and what each key types.
 constexpr KeyName key_names[] = {
-    {"ESC", 0x00, 0x1B, 0x1B}, {"1", 0x01, '1', '!'},     {"2", 0x02, '2', '"'},
-    {"3", 0x03, '3', '#'},     {"4", 0x04, '4', '$'},     {"5", 0x05, '5', '%'},
-    {"6", 0x06, '6', '&'},     {"7", 0x07, '7', '\''},    {"8", 0x08, '8', '('},
-    {"9", 0x09, '9', ')'},     {"0", 0x0A, '0', 0},       {"MINUS", 0x0B, '-', '='},
-    {"CARET", 0x0C, '^', '~'}, {"YEN", 0x0D, '\\', '|'},  {"BACKSPACE", 0x0E, 0x08, 0x08},
-    {"TAB", 0x0F, 0x09, 0x09}, {"Q", 0x10, 'q', 'Q'},     {"W", 0x11, 'w', 'W'},
-    {"E", 0x12, 'e', 'E'},     {"R", 0x13, 'r', 'R'},     {"T", 0x14, 't', 'T'},
-    {"Y", 0x15, 'y', 'Y'},     {"U", 0x16, 'u', 'U'},     {"I", 0x17, 'i', 'I'},
-    {"O", 0x18, 'o', 'O'},     {"P", 0x19, 'p', 'P'},     {"AT", 0x1A, '@', '`'},
-    {"LBRACKET", 0x1B, '[', '{'}, {"RETURN", 0x1C, 0x0D, 0x0D}, {"A", 0x1D, 'a', 'A'},
-    {"S", 0x1E, 's', 'S'},     {"D", 0x1F, 'd', 'D'},     {"F", 0x20, 'f', 'F'},
-    {"G", 0x21, 'g', 'G'},     {"H", 0x22, 'h', 'H'},     {"J", 0x23, 'j', 'J'},
-    {"K", 0x24, 'k', 'K'},     {"L", 0x25, 'l', 'L'},     {"SEMICOLON", 0x26, ';', '+'},
-    {"COLON", 0x27, ':', '*'}, {"RBRACKET", 0x28, ']', '}'}, {"Z", 0x29, 'z', 'Z'},
-    {"X", 0x2A, 'x', 'X'},     {"C", 0x2B, 'c', 'C'},     {"V", 0x2C, 'v', 'V'},
-    {"B", 0x2D, 'b', 'B'},     {"N", 0x2E, 'n', 'N'},     {"M", 0x2F, 'm', 'M'},
-    {"COMMA", 0x30, ',', '<'}, {"PERIOD", 0x31, '.', '>'}, {"SLASH", 0x32, '/', '?'},
-    {"UNDERSCORE", 0x33, '_', '_'}, {"SPACE", 0x34, ' ', ' '}, {"XFER", 0x35, 0, 0},
-    {"ROLLUP", 0x36, 0, 0},    {"ROLLDOWN", 0x37, 0, 0},  {"INS", 0x38, 0, 0},
-    {"DEL", 0x39, 0x7F, 0x7F}, {"UP", 0x3A, 0x0B, 0x0B},  {"LEFT", 0x3B, 0x08, 0x08},
-    {"RIGHT", 0x3C, 0x0C, 0x0C}, {"DOWN", 0x3D, 0x0A, 0x0A}, {"HOME", 0x3E, 0x1A, 0x1E},
-    {"HELP", 0x3F, 0, 0},      {"KP_MINUS", 0x40, '-', '-'}, {"KP_SLASH", 0x41, '/', '/'},
-    {"KP7", 0x42, '7', '7'},   {"KP8", 0x43, '8', '8'},   {"KP9", 0x44, '9', '9'},
-    {"KP_STAR", 0x45, '*', '*'}, {"KP4", 0x46, '4', '4'}, {"KP5", 0x47, '5', '5'},
-    {"KP6", 0x48, '6', '6'},   {"KP_PLUS", 0x49, '+', '+'}, {"KP1", 0x4A, '1', '1'},
-    {"KP2", 0x4B, '2', '2'},   {"KP3", 0x4C, '3', '3'},   {"KP_EQUAL", 0x4D, '=', '='},
-    {"KP0", 0x4E, '0', '0'},   {"KP_COMMA", 0x4F, ',', ','}, {"KP_PERIOD", 0x50, '.', '.'},
-    {"NFER", 0x51, 0, 0},      {"VF1", 0x52, 0, 0},       {"VF2", 0x53, 0, 0},
-    {"VF3", 0x54, 0, 0},       {"VF4", 0x55, 0, 0},       {"VF5", 0x56, 0, 0},
-    {"STOP", 0x60, 0, 0},      {"COPY", 0x61, 0, 0},      {"F1", 0x62, 0, 0},
-    {"F2", 0x63, 0, 0},        {"F3", 0x64, 0, 0},        {"F4", 0x65, 0, 0},
-    {"F5", 0x66, 0, 0},        {"F6", 0x67, 0, 0},        {"F7", 0x68, 0, 0},
-    {"F8", 0x69, 0, 0},        {"F9", 0x6A, 0, 0},        {"F10", 0x6B, 0, 0},
-    {"SHIFT", 0x70, 0, 0},     {"CAPS", 0x71, 0, 0},      {"KANA", 0x72, 0, 0},
-    {"GRPH", 0x73, 0, 0},      {"CTRL", 0x74, 0, 0},
+    {"ESC", 0x00, 0x1B, 0x1B},
+    {"1", 0x01, '1', '!'},
+    {"2", 0x02, '2', '"'},
+    {"3", 0x03, '3', '#'},
+    {"4", 0x04, '4', '$'},
+    {"5", 0x05, '5', '%'},
+    {"6", 0x06, '6', '&'},
+    {"7", 0x07, '7', '\''},
+    {"8", 0x08, '8', '('},
+    {"9", 0x09, '9', ')'},
+    {"0", 0x0A, '0', 0},
+    {"MINUS", 0x0B, '-', '='},
+    {"CARET", 0x0C, '^', '~'},
+    {"YEN", 0x0D, '\\', '|'},
+    {"BACKSPACE", 0x0E, 0x08, 0x08},
+    {"TAB", 0x0F, 0x09, 0x09},
+    {"Q", 0x10, 'q', 'Q'},
+    {"W", 0x11, 'w', 'W'},
+    {"E", 0x12, 'e', 'E'},
+    {"R", 0x13, 'r', 'R'},
+    {"T", 0x14, 't', 'T'},
+    {"Y", 0x15, 'y', 'Y'},
+    {"U", 0x16, 'u', 'U'},
+    {"I", 0x17, 'i', 'I'},
+    {"O", 0x18, 'o', 'O'},
+    {"P", 0x19, 'p', 'P'},
+    {"AT", 0x1A, '@', '`'},
+    {"LBRACKET", 0x1B, '[', '{'},
+    {"RETURN", 0x1C, 0x0D, 0x0D},
+    {"A", 0x1D, 'a', 'A'},
+    {"S", 0x1E, 's', 'S'},
+    {"D", 0x1F, 'd', 'D'},
+    {"F", 0x20, 'f', 'F'},
+    {"G", 0x21, 'g', 'G'},
+    {"H", 0x22, 'h', 'H'},
+    {"J", 0x23, 'j', 'J'},
+    {"K", 0x24, 'k', 'K'},
+    {"L", 0x25, 'l', 'L'},
+    {"SEMICOLON", 0x26, ';', '+'},
+    {"COLON", 0x27, ':', '*'},
+    {"RBRACKET", 0x28, ']', '}'},
+    {"Z", 0x29, 'z', 'Z'},
+    {"X", 0x2A, 'x', 'X'},
+    {"C", 0x2B, 'c', 'C'},
+    {"V", 0x2C, 'v', 'V'},
+    {"B", 0x2D, 'b', 'B'},
+    {"N", 0x2E, 'n', 'N'},
+    {"M", 0x2F, 'm', 'M'},
+    {"COMMA", 0x30, ',', '<'},
+    {"PERIOD", 0x31, '.', '>'},
+    {"SLASH", 0x32, '/', '?'},
+    {"UNDERSCORE", 0x33, '_', '_'},
+    {"SPACE", 0x34, ' ', ' '},
+    {"XFER", 0x35, 0, 0},
+    {"ROLLUP", 0x36, 0, 0},
+    {"ROLLDOWN", 0x37, 0, 0},
+    {"INS", 0x38, 0, 0},
+    {"DEL", 0x39, 0x7F, 0x7F},
+    {"UP", 0x3A, 0x0B, 0x0B},
+    {"LEFT", 0x3B, 0x08, 0x08},
+    {"RIGHT", 0x3C, 0x0C, 0x0C},
+    {"DOWN", 0x3D, 0x0A, 0x0A},
+    {"HOME", 0x3E, 0x1A, 0x1E},
+    {"HELP", 0x3F, 0, 0},
+    {"KP_MINUS", 0x40, '-', '-'},
+    {"KP_SLASH", 0x41, '/', '/'},
+    {"KP7", 0x42, '7', '7'},
+    {"KP8", 0x43, '8', '8'},
+    {"KP9", 0x44, '9', '9'},
+    {"KP_STAR", 0x45, '*', '*'},
+    {"KP4", 0x46, '4', '4'},
+    {"KP5", 0x47, '5', '5'},
+    {"KP6", 0x48, '6', '6'},
+    {"KP_PLUS", 0x49, '+', '+'},
+    {"KP1", 0x4A, '1', '1'},
+    {"KP2", 0x4B, '2', '2'},
+    {"KP3", 0x4C, '3', '3'},
+    {"KP_EQUAL", 0x4D, '=', '='},
+    {"KP0", 0x4E, '0', '0'},
+    {"KP_COMMA", 0x4F, ',', ','},
+    {"KP_PERIOD", 0x50, '.', '.'},
+    {"NFER", 0x51, 0, 0},
+    {"VF1", 0x52, 0, 0},
+    {"VF2", 0x53, 0, 0},
+    {"VF3", 0x54, 0, 0},
+    {"VF4", 0x55, 0, 0},
+    {"VF5", 0x56, 0, 0},
+    {"STOP", 0x60, 0, 0},
+    {"COPY", 0x61, 0, 0},
+    {"F1", 0x62, 0, 0},
+    {"F2", 0x63, 0, 0},
+    {"F3", 0x64, 0, 0},
+    {"F4", 0x65, 0, 0},
+    {"F5", 0x66, 0, 0},
+    {"F6", 0x67, 0, 0},
+    {"F7", 0x68, 0, 0},
+    {"F8", 0x69, 0, 0},
+    {"F9", 0x6A, 0, 0},
+    {"F10", 0x6B, 0, 0},
+    {"SHIFT", 0x70, 0, 0},
+    {"CAPS", 0x71, 0, 0},
+    {"KANA", 0x72, 0, 0},
+    {"GRPH", 0x73, 0, 0},
+    {"CTRL", 0x74, 0, 0},
 };
 
 std::string upper(std::string s) {
@@ -77,12 +146,18 @@ bool parse_joystick_lines(std::istringstream& in, uint8_t& lines, std::string& b
     while (in >> word) {
         any = true;
         std::string w = upper(word);
-        if (w == "UP") lines |= 0x01;
-        else if (w == "DOWN") lines |= 0x02;
-        else if (w == "LEFT") lines |= 0x04;
-        else if (w == "RIGHT") lines |= 0x08;
-        else if (w == "A") lines |= 0x10;
-        else if (w == "B") lines |= 0x20;
+        if (w == "UP")
+            lines |= 0x01;
+        else if (w == "DOWN")
+            lines |= 0x02;
+        else if (w == "LEFT")
+            lines |= 0x04;
+        else if (w == "RIGHT")
+            lines |= 0x08;
+        else if (w == "A")
+            lines |= 0x10;
+        else if (w == "B")
+            lines |= 0x20;
         else if (w == "NONE") {
         } else {
             bad = word;
@@ -101,7 +176,9 @@ bool parse_count(const std::string& s, uint64_t& v, uint64_t max = 100000000) {
     return v <= max;
 }
 
-std::string where(const std::string& path, int line) { return path + ":" + std::to_string(line) + ": "; }
+std::string where(const std::string& path, int line) {
+    return path + ":" + std::to_string(line) + ": ";
+}
 
 FILE* record_file = nullptr;
 
@@ -159,9 +236,9 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
             if (typed.empty()) return fail("type needs the text to type");
             for (char ch : typed) {
                 uint8_t scan;
-                if (!key_for_char(ch, scan))
-                    return fail(std::string("no key types '") + ch + "'");
-                out.events.push_back({frame, InputKind::key_down, scan, static_cast<uint8_t>(ch), 0});
+                if (!key_for_char(ch, scan)) return fail(std::string("no key types '") + ch + "'");
+                out.events.push_back(
+                    {frame, InputKind::key_down, scan, static_cast<uint8_t>(ch), 0});
                 out.events.push_back({frame + 1, InputKind::key_up, scan, 0, 0});
                 frame += 2;
             }
@@ -179,20 +256,26 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
         if (c == "WAIT" || c == "AT") {
             uint64_t n;
             if (args.size() != 1 || !parse_count(args[0], n))
-                return fail(c == "WAIT" ? "wait needs a number of frames" : "at needs a frame number");
-            if (c == "WAIT") frame += n;
-            else if (n < frame) return fail("at " + args[0] + " lies before frame " + std::to_string(frame));
-            else frame = n;
+                return fail(c == "WAIT" ? "wait needs a number of frames"
+                                        : "at needs a frame number");
+            if (c == "WAIT")
+                frame += n;
+            else if (n < frame)
+                return fail("at " + args[0] + " lies before frame " + std::to_string(frame));
+            else
+                frame = n;
         } else if (c == "PRESS" || c == "RELEASE" || c == "TAP") {
             if (args.empty() || args.size() > 2 || (c != "TAP" && args.size() != 1))
-                return fail(cmd + " needs one key name" + (c == "TAP" ? " and may give frames" : ""));
+                return fail(cmd + " needs one key name" +
+                            (c == "TAP" ? " and may give frames" : ""));
             int scan = scan_code_by_name(args[0]);
             if (scan < 0) return fail("unknown key '" + args[0] + "'");
             uint8_t s = static_cast<uint8_t>(scan);
             if (c == "RELEASE") {
                 out.events.push_back({frame, InputKind::key_up, s, 0, 0});
             } else {
-                out.events.push_back({frame, InputKind::key_down, s, key_default_char(s, false), 0});
+                out.events.push_back(
+                    {frame, InputKind::key_down, s, key_default_char(s, false), 0});
                 if (c == "TAP") {
                     uint64_t hold = 2;
                     if (args.size() == 2 && (!parse_count(args[1], hold) || hold == 0))
@@ -252,7 +335,8 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
         if (w.empty() || w[0][0] == '#') continue;
         if (!magic) {
             if (w.size() != 2 || w[0] != "zelb-replay") return fail("not a zelb replay");
-            if (w[1] != "1") return fail("replay format " + w[1] + " is not known (this build reads 1)");
+            if (w[1] != "1")
+                return fail("replay format " + w[1] + " is not known (this build reads 1)");
             magic = true;
             continue;
         }
@@ -274,7 +358,8 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
         uint64_t frame;
         if (!parse_count(w[0], frame, UINT64_C(1) << 40) || frame == 0)
             return fail("expected a frame number, found '" + w[0] + "'");
-        if (frame < last) return fail("frame " + w[0] + " comes after frame " + std::to_string(last));
+        if (frame < last)
+            return fail("frame " + w[0] + " comes after frame " + std::to_string(last));
         last = frame;
         auto hex = [&](size_t i, uint8_t& v) {
             if (i >= w.size() || w[i].size() > 2) return false;
@@ -287,13 +372,20 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
         InputEvent e{frame, InputKind::quit, 0, 0, 0};
         if (w.size() < 2) return fail("a frame needs what happens at it");
         const std::string& k = w[1];
-        if (k == "down" && w.size() == 4 && hex(2, e.scan) && hex(3, e.chr) && e.scan < 128) e.kind = InputKind::key_down;
-        else if (k == "up" && w.size() == 3 && hex(2, e.scan) && e.scan < 128) e.kind = InputKind::key_up;
-        else if (k == "chr" && w.size() == 4 && hex(2, e.scan) && hex(3, e.chr)) e.kind = InputKind::chr;
-        else if (k == "joy" && w.size() == 3 && hex(2, e.lines)) e.kind = InputKind::joystick;
-        else if (k == "quit" && w.size() == 2) e.kind = InputKind::quit;
-        else if (k == "end" && w.size() == 2) continue;
-        else return fail("cannot read '" + text + "'");
+        if (k == "down" && w.size() == 4 && hex(2, e.scan) && hex(3, e.chr) && e.scan < 128)
+            e.kind = InputKind::key_down;
+        else if (k == "up" && w.size() == 3 && hex(2, e.scan) && e.scan < 128)
+            e.kind = InputKind::key_up;
+        else if (k == "chr" && w.size() == 4 && hex(2, e.scan) && hex(3, e.chr))
+            e.kind = InputKind::chr;
+        else if (k == "joy" && w.size() == 3 && hex(2, e.lines))
+            e.kind = InputKind::joystick;
+        else if (k == "quit" && w.size() == 2)
+            e.kind = InputKind::quit;
+        else if (k == "end" && w.size() == 2)
+            continue;
+        else
+            return fail("cannot read '" + text + "'");
         events.push_back(e);
     }
     if (!magic) {
@@ -325,9 +417,13 @@ void replay_record_frame(const std::vector<InputEvent>& events) {
     for (const auto& e : events) {
         auto f = static_cast<unsigned long long>(e.frame);
         switch (e.kind) {
-        case InputKind::key_down: std::fprintf(record_file, "%llu down %02X %02X\n", f, e.scan, e.chr); break;
+        case InputKind::key_down:
+            std::fprintf(record_file, "%llu down %02X %02X\n", f, e.scan, e.chr);
+            break;
         case InputKind::key_up: std::fprintf(record_file, "%llu up %02X\n", f, e.scan); break;
-        case InputKind::chr: std::fprintf(record_file, "%llu chr %02X %02X\n", f, e.scan, e.chr); break;
+        case InputKind::chr:
+            std::fprintf(record_file, "%llu chr %02X %02X\n", f, e.scan, e.chr);
+            break;
         case InputKind::joystick: std::fprintf(record_file, "%llu joy %02X\n", f, e.lines); break;
         case InputKind::quit: std::fprintf(record_file, "%llu quit\n", f); break;
         }

@@ -6,15 +6,15 @@
 #include <vector>
 
 enum class InputKind : uint8_t {
-    key_down,  // scan, chr: the key goes down and its character enters the buffer
-    key_up,    // scan
-    chr,       // scan, chr: a typed character entering the buffer by itself
-    joystick,  // lines: the joystick lines now held (active high)
-    quit,      // the run ends here (window closed, end of a script)
+    key_down, // scan, chr: the key goes down and its character enters the buffer
+    key_up,   // scan
+    chr,      // scan, chr: a typed character entering the buffer by itself
+    joystick, // lines: the joystick lines now held (active high)
+    quit,     // the run ends here (window closed, end of a script)
 };
 
 struct InputEvent {
-    uint64_t frame;  // vertical sync at which it applies (1 = the first)
+    uint64_t frame; // vertical sync at which it applies (1 = the first)
     InputKind kind;
     uint8_t scan;
     uint8_t chr;
@@ -24,13 +24,13 @@ struct InputEvent {
 // Options that change play, kept in a replay.
 struct ReplayHeader {
     int version = 1;
-    std::vector<std::string> game_args;  // the game's own options (/J, /B, /Dn)
-    std::string start_time;              // YYYY-MM-DDTHH:MM:SS
-    bool controller = false;             // a game controller was connected at start
+    std::vector<std::string> game_args; // the game's own options (/J, /B, /Dn)
+    std::string start_time;             // YYYY-MM-DDTHH:MM:SS
+    bool controller = false;            // a game controller was connected at start
 };
 
 struct InputScript {
-    std::vector<InputEvent> events;  // in frame order
+    std::vector<InputEvent> events; // in frame order
     bool controller = false;
 };
 
@@ -46,7 +46,7 @@ void replay_record_frame(const std::vector<InputEvent>& events);
 void replay_record_close(uint64_t last_frame);
 
 // Key names of scripts and replays ("RETURN", "A", "KP7", "UP", ...) and scan codes.
-int scan_code_by_name(const std::string& name);  // -1 if unknown
-const char* scan_code_name(uint8_t scan);        // nullptr if unnamed
+int scan_code_by_name(const std::string& name); // -1 if unknown
+const char* scan_code_name(uint8_t scan);       // nullptr if unnamed
 // Character a key types by itself on the reference keyboard (shift: shifted).
 uint8_t key_default_char(uint8_t scan, bool shift);

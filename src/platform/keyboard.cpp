@@ -14,7 +14,7 @@ void keyboard_reset() {
 }
 
 void keyboard_push(uint8_t scan, uint8_t chr) {
-    if (keyboard.count >= key_buffer_size) return;  // a full buffer drops the key
+    if (keyboard.count >= key_buffer_size) return; // a full buffer drops the key
     keyboard.buffer[(keyboard.head + keyboard.count) % key_buffer_size] = {scan, chr};
     keyboard.count++;
 }

@@ -14,7 +14,9 @@ void sound_board_reset(bool present) {
     sound_board.present = present;
 }
 
-uint8_t ssg_status_read() { return sound_board.present ? 0x00 : 0xFF; }
+uint8_t ssg_status_read() {
+    return sound_board.present ? 0x00 : 0xFF;
+}
 
 void ssg_address_write(uint8_t reg) {
     if (sound_board.present) sound_board.address = reg;

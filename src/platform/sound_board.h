@@ -8,10 +8,10 @@ constexpr uint8_t joy_up = 0x01, joy_down = 0x02, joy_left = 0x04, joy_right = 0
 constexpr uint8_t joy_trigger_1 = 0x10, joy_trigger_2 = 0x20;
 
 struct SoundBoard {
-    bool present;        // the board answers on its ports
-    uint8_t address;     // selected register
+    bool present;    // the board answers on its ports
+    uint8_t address; // selected register
     uint8_t regs[16];
-    uint8_t lines;       // joystick lines, active high
+    uint8_t lines; // joystick lines, active high
 };
 
 extern SoundBoard sound_board;

@@ -8,7 +8,7 @@ constexpr int text_rows = 25;
 constexpr int text_cells = text_columns * text_rows;
 
 // Attribute bits of the reference text screen.
-constexpr uint8_t attr_visible = 0x01;  // 0 = secret (not shown)
+constexpr uint8_t attr_visible = 0x01; // 0 = secret (not shown)
 constexpr uint8_t attr_blink = 0x02;
 constexpr uint8_t attr_reverse = 0x04;
 constexpr uint8_t attr_underline = 0x08;

@@ -6,11 +6,15 @@ namespace {
 uint32_t random_state = 1;
 }
 
-void random_seed(uint16_t seed) { random_state = seed; }
+void random_seed(uint16_t seed) {
+    random_state = seed;
+}
 
 int16_t random_next() {
     random_state = random_state * 1103515245u + 12345u;
     return static_cast<int16_t>(random_state >> 16 & 0x7FFF);
 }
 
-int16_t random_below(int16_t n) { return static_cast<int16_t>(random_next() % n); }
+int16_t random_below(int16_t n) {
+    return static_cast<int16_t>(random_next() % n);
+}

@@ -4,6 +4,6 @@
 #include <cstdint>
 
 void random_seed(uint16_t seed);
-int16_t random_next();  // 0..32767
+int16_t random_next(); // 0..32767
 // 0..n-1 for n >= 1 (random_next() % n).
 int16_t random_below(int16_t n);

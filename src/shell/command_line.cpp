@@ -26,6 +26,8 @@ uint16_t read_decimal(const std::string& s, size_t p) {
 } // namespace
 
 void parse_game_options(std::vector<std::string> args) {
+    game.step_frames = 3;
+    game.sound_off = 0;
     for (size_t i = 1; i < args.size(); i++) {
         std::string& a = args[i];
         for (auto& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

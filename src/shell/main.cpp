@@ -2,4 +2,6 @@
 #include "platform/sdl/sdl_backend.h"
 #include "zelb_main.h"
 
-int main(int argc, char** argv) { return zelb_main(argc, argv, sdl_backend(), sdl_open); }
+int main(int argc, char** argv) {
+    return zelb_main(argc, argv, sdl_backend(), sdl_open);
+}

@@ -13,12 +13,12 @@
 #include "zelb_main.h"
 
 int run_game(const std::vector<std::string>& game_args) {
-    game.step_frames = 3;
-    game.sound_off = 0;
     parse_game_options(game_args);
     find_program_directory(game_args.empty() ? std::string() : game_args[0]);
-    if (game.joystick_in_use == 1) joystick_detect();
-    else if (joystick_detect() == 1) game.joystick_in_use = 1;
+    if (game.joystick_in_use == 1)
+        joystick_detect();
+    else if (joystick_detect() == 1)
+        game.joystick_in_use = 1;
     bios_flag_set();
     frame_hooks_install();
     frame_ticks_set(0);

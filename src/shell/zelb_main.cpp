@@ -42,7 +42,8 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         for (const auto& a : host.replay_header.game_args) game_args.push_back(a);
     }
     if (!options.record_file.empty()) {
-        std::vector<std::string> play_args(game_args.begin() + (game_args.empty() ? 0 : 1), game_args.end());
+        std::vector<std::string> play_args(game_args.begin() + (game_args.empty() ? 0 : 1),
+                                           game_args.end());
         if (!host_begin_recording(play_args, error)) {
             std::fprintf(stderr, "zelb: %s\n", error.c_str());
             host_finish();

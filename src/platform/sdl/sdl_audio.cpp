@@ -7,10 +7,10 @@
 #include "platform/audio_out.h"
 
 namespace {
-constexpr uint64_t latency_ns = 30000000;  // 30 ms behind the game
+constexpr uint64_t latency_ns = 30000000; // 30 ms behind the game
 SDL_AudioDeviceID device = 0;
 uint64_t (*real_clock)() = nullptr;
-uint64_t rendered_frames = 0;  // frames since machine time 0
+uint64_t rendered_frames = 0; // frames since machine time 0
 bool started = false;
 
 void callback(void*, Uint8* stream, int len) {

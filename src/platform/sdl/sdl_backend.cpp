@@ -95,7 +95,7 @@ int scan_for(SDL_Scancode s) {
     case SDL_SCANCODE_INTERNATIONAL1: return 0x33;
     case SDL_SCANCODE_NONUSBACKSLASH: return 0x33;
     case SDL_SCANCODE_SPACE: return 0x34;
-    case SDL_SCANCODE_INTERNATIONAL4: return 0x35;  // henkan: XFER
+    case SDL_SCANCODE_INTERNATIONAL4: return 0x35; // henkan: XFER
     case SDL_SCANCODE_PAGEUP: return 0x36;
     case SDL_SCANCODE_PAGEDOWN: return 0x37;
     case SDL_SCANCODE_INSERT: return 0x38;
@@ -105,7 +105,7 @@ int scan_for(SDL_Scancode s) {
     case SDL_SCANCODE_RIGHT: return 0x3C;
     case SDL_SCANCODE_DOWN: return 0x3D;
     case SDL_SCANCODE_HOME: return 0x3E;
-    case SDL_SCANCODE_END: return 0x3F;  // HELP
+    case SDL_SCANCODE_END: return 0x3F; // HELP
     case SDL_SCANCODE_KP_MINUS: return 0x40;
     case SDL_SCANCODE_KP_DIVIDE: return 0x41;
     case SDL_SCANCODE_KP_7: return 0x42;
@@ -123,9 +123,9 @@ int scan_for(SDL_Scancode s) {
     case SDL_SCANCODE_KP_0: return 0x4E;
     case SDL_SCANCODE_KP_COMMA: return 0x4F;
     case SDL_SCANCODE_KP_PERIOD: return 0x50;
-    case SDL_SCANCODE_INTERNATIONAL5: return 0x51;  // muhenkan: NFER
-    case SDL_SCANCODE_PAUSE: return 0x60;           // STOP
-    case SDL_SCANCODE_PRINTSCREEN: return 0x61;     // COPY
+    case SDL_SCANCODE_INTERNATIONAL5: return 0x51; // muhenkan: NFER
+    case SDL_SCANCODE_PAUSE: return 0x60;          // STOP
+    case SDL_SCANCODE_PRINTSCREEN: return 0x61;    // COPY
     case SDL_SCANCODE_F1: return 0x62;
     case SDL_SCANCODE_F2: return 0x63;
     case SDL_SCANCODE_F3: return 0x64;
@@ -136,12 +136,12 @@ int scan_for(SDL_Scancode s) {
     case SDL_SCANCODE_F8: return 0x69;
     case SDL_SCANCODE_F9: return 0x6A;
     case SDL_SCANCODE_F10: return 0x6B;
-    case SDL_SCANCODE_F11: return 0x52;  // vf1
+    case SDL_SCANCODE_F11: return 0x52; // vf1
     case SDL_SCANCODE_LSHIFT: return 0x70;
     case SDL_SCANCODE_RSHIFT: return 0x70;
     case SDL_SCANCODE_CAPSLOCK: return 0x71;
-    case SDL_SCANCODE_INTERNATIONAL2: return 0x72;  // kana
-    case SDL_SCANCODE_LALT: return 0x73;            // GRPH
+    case SDL_SCANCODE_INTERNATIONAL2: return 0x72; // kana
+    case SDL_SCANCODE_LALT: return 0x73;           // GRPH
     case SDL_SCANCODE_RALT: return 0x73;
     case SDL_SCANCODE_LCTRL: return 0x74;
     case SDL_SCANCODE_RCTRL: return 0x74;
@@ -187,16 +187,20 @@ void screenshot() {
     } else {
         std::vector<uint32_t> tall(screen_width * 480);
         for (int y = 0; y < 480; y++)
-            std::memcpy(&tall[y * screen_width], &rgb[(y * 400 / 480) * screen_width], screen_width * 4);
+            std::memcpy(&tall[y * screen_width], &rgb[(y * 400 / 480) * screen_width],
+                        screen_width * 4);
         ok = write_png_rgb(path, tall.data(), screen_width, 480);
     }
-    std::fprintf(stderr, ok ? "zelb: screenshot %s\n" : "zelb: %s: cannot be written\n", path.c_str());
+    std::fprintf(stderr, ok ? "zelb: screenshot %s\n" : "zelb: %s: cannot be written\n",
+                 path.c_str());
 }
 
 uint8_t controller_lines() {
     uint8_t l = 0;
     for (auto* c : win.controllers) {
-        auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+        auto button = [&](SDL_GameControllerButton b) {
+            return SDL_GameControllerGetButton(c, b) != 0;
+        };
         int ax = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
         int ay = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
         if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || ay < -16000) l |= 0x01;
@@ -211,7 +215,7 @@ uint8_t controller_lines() {
 
 void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     SDL_Event ev;
-    int last_down = -1;  // index in out of the last key press still waiting for its text
+    int last_down = -1; // index in out of the last key press still waiting for its text
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
         case SDL_QUIT: out.push_back({frame, InputKind::quit, 0, 0, 0}); break;
@@ -228,11 +232,12 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
                 if (down && !ev.key.repeat) screenshot();
                 break;
             }
-            if (ev.key.repeat) break;  // the machine's keyboard repeats by itself
+            if (ev.key.repeat) break; // the machine's keyboard repeats by itself
             int scan = scan_for(k.scancode);
             if (scan < 0) break;
             if (down) {
-                uint8_t chr = key_default_char(static_cast<uint8_t>(scan), (k.mod & KMOD_SHIFT) != 0);
+                uint8_t chr =
+                    key_default_char(static_cast<uint8_t>(scan), (k.mod & KMOD_SHIFT) != 0);
                 out.push_back({frame, InputKind::key_down, static_cast<uint8_t>(scan), chr, 0});
                 last_down = chr >= 0x20 && chr < 0x7F ? static_cast<int>(out.size()) - 1 : -1;
             } else {
@@ -242,9 +247,9 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
         }
         case SDL_TEXTINPUT: {
             const auto* t = reinterpret_cast<const unsigned char*>(ev.text.text);
-            if (t[0] == 0 || t[0] >= 0x80 || t[1] != 0) break;  // one ASCII character only
+            if (t[0] == 0 || t[0] >= 0x80 || t[1] != 0) break; // one ASCII character only
             if (last_down >= 0) {
-                out[last_down].chr = t[0];  // the host's layout decides the character
+                out[last_down].chr = t[0]; // the host's layout decides the character
                 last_down = -1;
             } else {
                 out.push_back({frame, InputKind::chr, 0xFF, t[0], 0});
@@ -338,10 +343,12 @@ bool sdl_open(const HostOptions& o, std::string& error) {
         SDL_DisplayMode mode;
         scale = 1;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-            while ((scale + 1) * 640 <= mode.w * 9 / 10 && (scale + 1) * height <= mode.h * 9 / 10) scale++;
+            while ((scale + 1) * 640 <= mode.w * 9 / 10 && (scale + 1) * height <= mode.h * 9 / 10)
+                scale++;
     }
-    win.window = SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                                  height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    win.window =
+        SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                         height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win.window) {
         error = std::string("no window can be opened: ") + SDL_GetError();
         return false;
@@ -352,8 +359,8 @@ bool sdl_open(const HostOptions& o, std::string& error) {
         error = std::string("no renderer: ") + SDL_GetError();
         return false;
     }
-    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                    screen_width, screen_height);
+    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
+                                    SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
     win.picture.assign(screen_width * screen_height, 0);
     win.shown.assign(screen_width * screen_height, 1);
     if (o.fullscreen) toggle_fullscreen();

@@ -1,0 +1,116 @@
+// The game's own options, the program directory and the split between host options
+// and the game's arguments.
+#include <gtest/gtest.h>
+
+#include "machine/game_state.h"
+#include "platform/host.h"
+#include "shell/command_line.h"
+
+namespace {
+
+struct OptionCase {
+    std::vector<std::string> args;
+    uint16_t step_frames, sound_off, joystick;
+};
+
+TEST(GameOptions, ParsingRules) {
+    const OptionCase cases[] = {
+        {{}, 3, 0, 0},
+        {{"/d"}, 0, 0, 0},
+        {{"/D0"}, 0, 0, 0},
+        {{"/D9"}, 8, 0, 0},
+        {{"/D12"}, 8, 0, 0},
+        {{"/D-1"}, 8, 0, 0},
+        {{"/D3X"}, 3, 0, 0},
+        {{"-d 5"}, 5, 0, 0},    // blanks before the number are skipped
+        {{"/D65539"}, 3, 0, 0}, // 16-bit arithmetic, as the original
+        {{"/D8"}, 8, 0, 0},
+        {{"-JB"}, 3, 0, 1}, // only the second character counts
+        {{"J", "x", "/X", "B"}, 3, 0, 0},
+        {{"/b", "/B"}, 3, 1, 0},
+        {{"-j"}, 3, 0, 1},
+        {{"/D2", "/D5"}, 5, 0, 0}, // a later one overrides
+        {{"/"}, 3, 0, 0},
+    };
+    for (const auto& c : cases) {
+        game_state_reset();
+        game.step_frames = 7;
+        std::vector<std::string> args{"zelb"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        parse_game_options(args);
+        std::string label = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(game.step_frames, c.step_frames) << label;
+        EXPECT_EQ(game.sound_off, c.sound_off) << label;
+        EXPECT_EQ(game.joystick_in_use, c.joystick) << label;
+    }
+}
+
+TEST(GameOptions, HostOptionsNeverReachTheGame) {
+    const char* argv[] = {"zelb", "--replay=/data/x", "/D5", "--headless", "--max-frames=10"};
+    HostOptions o;
+    std::vector<std::string> game_args;
+    std::string error;
+    ASSERT_TRUE(parse_host_options(5, const_cast<char**>(argv), o, game_args, error)) << error;
+    EXPECT_EQ(game_args, (std::vector<std::string>{"zelb", "/D5"}));
+    EXPECT_EQ(o.replay_file, "/data/x");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.max_frames, 10u);
+    game_state_reset();
+    const char* only_replay[] = {"zelb", "--replay=/data/x"};
+    ASSERT_TRUE(parse_host_options(2, const_cast<char**>(only_replay), o, game_args, error));
+    parse_game_options(game_args);
+    EXPECT_EQ(game.step_frames, 3); // "/data/x" is not read as /D
+}
+
+TEST(GameOptions, BadHostOptionsAreRefused) {
+    const char* bad[] = {"--max-frames=abc",
+                         "--max-frames=0",
+                         "--window-scale=0",
+                         "--window-scale=9",
+                         "--start-time=2026-13-01T00:00:00",
+                         "--start-time=yesterday",
+                         "--input",
+                         "--input=",
+                         "--headless=1",
+                         "--bogus",
+                         "--start-time=2026-02-30T00:00:00"};
+    for (const char* a : bad) {
+        const char* argv[] = {"zelb", a};
+        HostOptions o;
+        std::vector<std::string> game_args;
+        std::string error;
+        EXPECT_FALSE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << a;
+        EXPECT_FALSE(error.empty()) << a;
+    }
+    const char* both[] = {"zelb", "--input=a", "--replay=b"};
+    HostOptions o;
+    std::vector<std::string> game_args;
+    std::string error;
+    EXPECT_FALSE(parse_host_options(3, const_cast<char**>(both), o, game_args, error));
+}
+
+TEST(ProgramDirectory, LaterSeparatorWins) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/games/zelb", "/usr/games/"},
+        {"C:\\GAMES\\ZELB.EXE", "C:\\GAMES\\"},
+        {"a\\b/c", "a\\b/"},
+        {"a/b\\c", "a/b\\"},
+        {"zelb", ""},
+        {"./zelb", "./"},
+    };
+    for (const auto& [path, dir] : cases) {
+        find_program_directory(path);
+        EXPECT_EQ(path_buffer, dir) << path;
+        EXPECT_STREQ(data_file_path(file_chapters), (std::string(dir) + "zelb.dat").c_str())
+            << path;
+        EXPECT_STREQ(data_file_path(file_font), (std::string(dir) + "zelb.fnt").c_str()) << path;
+    }
+}
+
+TEST(ProgramDirectory, LongPathsAreWhole) {
+    std::string dir = "/" + std::string(300, 'd') + "/";
+    find_program_directory(dir + "zelb");
+    EXPECT_EQ(std::string(data_file_path(file_scores)), dir + "zelb.scr");
+}
+
+} // namespace
