@@ -1,0 +1,138 @@
+// Input scripts and replays: what they turn into, and the file and line named for
+// each kind of mistake.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/input_events.h"
+
+namespace {
+
+std::string write(const std::string& name, const std::string& text) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(InputScript, Commands) {
+    std::string path = write("ok.txt", "# a comment\n\nwait 4\ntap RETURN\npress kp7 # up-left\n"
+                                       "at 20\nrelease KP7\ntype a#\njoy up b\nquit\n");
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(load_input_script(path, s, error)) << error;
+    struct Want {
+        uint64_t frame;
+        InputKind kind;
+        uint8_t scan, chr, lines;
+    };
+    const Want want[] = {
+        {5, InputKind::key_down, 0x1C, 0x0D, 0}, {7, InputKind::key_up, 0x1C, 0, 0},
+        {8, InputKind::key_down, 0x42, '7', 0},  {20, InputKind::key_up, 0x42, 0, 0},
+        {20, InputKind::key_down, 0x1D, 'a', 0}, {21, InputKind::key_up, 0x1D, 0, 0},
+        {22, InputKind::key_down, 0x03, '#', 0}, {23, InputKind::key_up, 0x03, 0, 0},
+        {24, InputKind::joystick, 0, 0, 0x21},   {24, InputKind::quit, 0, 0, 0},
+    };
+    ASSERT_EQ(s.events.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); i++) {
+        EXPECT_EQ(s.events[i].frame, want[i].frame) << i;
+        EXPECT_EQ(s.events[i].kind, want[i].kind) << i;
+        EXPECT_EQ(s.events[i].scan, want[i].scan) << i;
+        EXPECT_EQ(s.events[i].chr, want[i].chr) << i;
+        EXPECT_EQ(s.events[i].lines, want[i].lines) << i;
+    }
+}
+
+TEST(InputScript, MistakesNameFileAndLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 2\npress ENTRE\n", ":2: unknown key 'ENTRE'"},
+        {"wait\n", ":1: wait needs a number of frames"},
+        {"wait -3\n", ":1: wait needs"},
+        {"at 10\nat 5\n", ":2: at 5 lies before frame 10"},
+        {"tap A 0\n", ":1: tap holds"},
+        {"joy sideways\n", ":1: joy takes"},
+        {"jump\n", ":1: unknown command 'jump'"},
+        {"press A B\n", ":1: press needs one key name"},
+        {"tap A\ncontroller\n", ":2: controller must come before any input"},
+        {"type \xC3\xA9\n", ":1: no key types"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string path = write("bad.txt", text);
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(load_input_script(path, s, error)) << text;
+        EXPECT_EQ(error.rfind(path, 0), 0u) << error;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(load_input_script(testing::TempDir() + "missing.txt", s, error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+TEST(Replay, RoundTrip) {
+    std::string path = testing::TempDir() + "rt.replay";
+    ReplayHeader h;
+    h.game_args = {"/D5", "/B"};
+    h.start_time = "2026-12-20T19:00:00";
+    h.controller = true;
+    std::string error;
+    ASSERT_TRUE(replay_record_open(path, h, error));
+    std::vector<InputEvent> frame3 = {{3, InputKind::key_down, 0x1C, 0x0D, 0},
+                                      {3, InputKind::joystick, 0, 0, 0x15}};
+    std::vector<InputEvent> frame9 = {{9, InputKind::key_up, 0x1C, 0, 0},
+                                      {9, InputKind::chr, 0xFF, 'q', 0},
+                                      {9, InputKind::quit, 0, 0, 0}};
+    replay_record_frame(frame3);
+    replay_record_frame(frame9);
+    replay_record_close(9);
+    ReplayHeader back;
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(load_replay(path, back, events, error)) << error;
+    EXPECT_EQ(back.game_args, h.game_args);
+    EXPECT_EQ(back.start_time, h.start_time);
+    EXPECT_TRUE(back.controller);
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[1].lines, 0x15);
+    EXPECT_EQ(events[3].chr, 'q');
+    EXPECT_EQ(events[4].kind, InputKind::quit);
+}
+
+TEST(Replay, MistakesNameFileAndLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ":1: not a zelb replay"},
+        {"hello\n", ":1: not a zelb replay"},
+        {"zelb-replay 7\n", ":1: replay format 7 is not known"},
+        {"zelb-replay 1\nstart 2026-01-01T00:00:00\n5 down 1C\n", ":3: cannot read"},
+        {"zelb-replay 1\nstart 2026-01-01T00:00:00\n5 up ZZ\n", ":3: cannot read"},
+        {"zelb-replay 1\nstart 2026-01-01T00:00:00\n9 up 1C\n4 up 1C\n",
+         ":4: frame 4 comes after frame 9"},
+        {"zelb-replay 1\nstart 2026-01-01T00:00:00\nx up 1C\n", ":3: expected a frame number"},
+        {"zelb-replay 1\ncontroller 2\n", ":2: controller is 0 or 1"},
+        {"zelb-replay 1\n5 quit\n", "has no start line"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string path = write("bad.replay", text);
+        ReplayHeader h;
+        std::vector<InputEvent> events;
+        std::string error;
+        EXPECT_FALSE(load_replay(path, h, events, error)) << text;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
+}
+
+TEST(KeyNames, EveryGameKeyHasAName) {
+    const std::pair<const char*, int> cases[] = {
+        {"ESC", 0x00},      {"q", 0x10},    {"E", 0x12},         {"Y", 0x15},     {"RETURN", 0x1C},
+        {"S", 0x1E},        {"D", 0x1F},    {"H", 0x22},         {"J", 0x23},     {"K", 0x24},
+        {"L", 0x25},        {"Z", 0x29},    {"X", 0x2A},         {"B", 0x2D},     {"N", 0x2E},
+        {"SPACE", 0x34},    {"UP", 0x3A},   {"LEFT", 0x3B},      {"RIGHT", 0x3C}, {"DOWN", 0x3D},
+        {"KP_MINUS", 0x40}, {"KP7", 0x42},  {"KP8", 0x43},       {"KP9", 0x44},   {"KP4", 0x46},
+        {"KP5", 0x47},      {"KP6", 0x48},  {"KP_PLUS", 0x49},   {"KP1", 0x4A},   {"KP2", 0x4B},
+        {"KP3", 0x4C},      {"CTRL", 0x74}, {"BACKSPACE", 0x0E}, {"TAB", 0x0F},   {"SHIFT", 0x70},
+        {"nothing", -1},
+    };
+    for (const auto& [name, scan] : cases) EXPECT_EQ(scan_code_by_name(name), scan) << name;
+}
+
+} // namespace
