@@ -1,0 +1,97 @@
+// Field drawing: force-field arrows, wall tiles and sparks. The arrows are ten
+// times what the field adds to a body's velocity on a step with parity 1.
+#include "field.h"
+
+#include <cstdlib>
+
+#include "chapter_state.h"
+#include "display/graphics.h"
+#include "machine/game_state.h"
+#include "machine/waits.h"
+#include "random.h"
+
+namespace {
+constexpr int16_t spark_colour = 15;
+
+void draw_square(int16_t sx, int16_t sy, int16_t base) {
+    fill_box(sx, sy, wrap16(sx + 7), wrap16(sy + 7), base);
+    fill_box(wrap16(sx + 1), wrap16(sy + 1), wrap16(sx + 6), wrap16(sy + 6), wrap16(base + 1));
+    fill_box(wrap16(sx + 2), wrap16(sy + 2), wrap16(sx + 5), wrap16(sy + 5), wrap16(base + 2));
+}
+
+void draw_tile(int16_t tx, int16_t ty, int16_t base) {
+    draw_square(tx, ty, base);
+    draw_square(wrap16(tx + 8), ty, base);
+    draw_square(tx, wrap16(ty + 8), base);
+    draw_square(wrap16(tx + 8), wrap16(ty + 8), base);
+}
+} // namespace
+
+void draw_line_both_pages(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+    draw_to_page(1);
+    draw_line(x1, y1, x2, y2, colour);
+    draw_to_page(0);
+    draw_line(x1, y1, x2, y2, colour);
+}
+
+void draw_force_field(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength) {
+    int16_t colour = 1;
+    if (game.chapter >= 51) {
+        draw_to_page(1);
+        fill_box(16, 32, 623, 383, 1);
+        draw_to_page(0);
+        fill_box(16, 32, 623, 383, 1);
+        colour = 0;
+    }
+    for (int16_t y = 32; y <= 352; y += 32) {
+        flush_keys();
+        for (int16_t x = 16; x <= 592; x += 32) {
+            const int16_t cx = wrap16(x + 16), cy = wrap16(y + 16);
+            int16_t vx = wrap16(10 * gx), vy = wrap16(10 * gy);
+            int16_t dist = wrap16(std::abs(fy - cy) + std::abs(fx - cx));
+            if (dist != 0) {
+                vx = wrap16(vx + wrap16(wrap16((cx - fx) * 30) / dist) * strength);
+                vy = wrap16(vy + wrap16(wrap16((cy - fy) * 30) / dist) * strength);
+            }
+            if (strength != 0) {
+                if (vx == 0) vy = wrap16(vy - 4 * sign16(vy));
+                if (vy == 0) vx = wrap16(vx - 4 * sign16(vx));
+            }
+            const int16_t tx = wrap16(cx + vx / 2), ty = wrap16(cy + vy / 2);
+            const int16_t b1x = wrap16(cx - vx / 2 - vy / 5), b1y = wrap16(cy - vy / 2 + vx / 5);
+            const int16_t b2x = wrap16(cx - vx / 2 + vy / 5), b2y = wrap16(cy - vy / 2 - vx / 5);
+            draw_line_both_pages(tx, ty, b1x, b1y, colour);
+            draw_line_both_pages(tx, ty, b2x, b2y, colour);
+            draw_line_both_pages(b1x, b1y, b2x, b2y, colour);
+            if (vx == 0 && vy == 0) {
+                draw_line_both_pages(wrap16(x + 15), wrap16(y + 15), wrap16(x + 17), wrap16(y + 17),
+                                     colour);
+                draw_line_both_pages(wrap16(x + 17), wrap16(y + 15), wrap16(x + 15), wrap16(y + 17),
+                                     colour);
+            }
+        }
+    }
+}
+
+void draw_wall(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t kind) {
+    const int16_t base = kind == 1 ? 8 : 5;
+    for (int16_t tx = left; tx < right; tx = wrap16(tx + 16)) {
+        for (int16_t ty = top; ty < bottom; ty = wrap16(ty + 16)) {
+            draw_to_page(1);
+            draw_tile(tx, ty, base);
+            draw_to_page(0);
+            draw_tile(tx, ty, base);
+        }
+    }
+}
+
+void draw_spark(int16_t x, int16_t y) {
+    int16_t px[4], py[4];
+    for (int16_t& v : px) v = wrap16(x + random_below(23) - 11);
+    for (int16_t& v : py) v = wrap16(y + random_below(23) - 11);
+    draw_line(x, y, px[0], py[0], spark_colour);
+    draw_line(px[0], py[0], px[1], py[1], spark_colour);
+    draw_line(px[1], py[1], px[2], py[2], spark_colour);
+    draw_line(px[2], py[2], px[3], py[3], spark_colour);
+    draw_line(px[3], py[3], x, y, spark_colour);
+}
