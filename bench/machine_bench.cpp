@@ -1,0 +1,66 @@
+// How fast the headless machine runs: machine seconds of a frame-waiting loop per
+// real second, without and with the 1 kHz sound timer ticking.
+#include <benchmark/benchmark.h>
+
+#include "machine/frame_counter.h"
+#include "machine/game_state.h"
+#include "machine/waits.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+
+namespace {
+
+void start_machine() {
+    HostOptions o;
+    o.headless = true;
+    o.start_time = "2026-01-01T00:00:00";
+    std::string error;
+    host_start(o, headless_backend(), "zelb", error);
+    frame_counter_reset();
+    frame_hooks_install();
+}
+
+uint64_t timer_ticks = 0;
+void count_tick() { timer_ticks++; }
+
+// One machine second of game steps of three frames each.
+void frame_wait_loop(benchmark::State& state, bool sound_timer) {
+    start_machine();
+    if (sound_timer) sound_timer_set(2458, count_tick);
+    uint64_t machine_ns = 0;
+    for (auto _ : state) {
+        uint64_t start = clock_now_ns();
+        while (clock_now_ns() - start < 1000000000u) {
+            frame_ticks_set(0);
+            while (frame_ticks_read() < 3) {
+            }
+        }
+        machine_ns += clock_now_ns() - start;
+    }
+    state.counters["machine_s_per_s"] =
+        benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
+}
+
+void BM_FrameWaits(benchmark::State& state) { frame_wait_loop(state, false); }
+void BM_FrameWaitsWithSoundTimer(benchmark::State& state) { frame_wait_loop(state, true); }
+
+// wait_frames polls the retrace bit and the key buffer together.
+void BM_WaitFrames(benchmark::State& state) {
+    start_machine();
+    sound_timer_set(2458, count_tick);
+    uint64_t machine_ns = 0;
+    for (auto _ : state) {
+        uint64_t start = clock_now_ns();
+        wait_frames(56);
+        machine_ns += clock_now_ns() - start;
+    }
+    state.counters["machine_s_per_s"] =
+        benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_FrameWaits);
+BENCHMARK(BM_FrameWaitsWithSoundTimer);
+BENCHMARK(BM_WaitFrames);
+BENCHMARK_MAIN();
