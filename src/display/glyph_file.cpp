@@ -1,0 +1,17 @@
+// The glyph file reader shared by the font loader and the user-defined characters.
+#include "glyph_file.h"
+
+#include <cstdio>
+
+GlyphFile read_glyph_file(const char* path) {
+    GlyphFile file{false, {}};
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return file;
+    file.opened = true;
+    uint8_t chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        file.bytes.insert(file.bytes.end(), chunk, chunk + got);
+    std::fclose(f);
+    return file;
+}

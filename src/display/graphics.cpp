@@ -1,0 +1,256 @@
+// Pages, boxes, lines, page copies and the palette over the graphics memory; all
+// box and line pixels go through the word and byte colour writes.
+#include "graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "display_state.h"
+#include "machine/waits.h"
+#include "pixel_writes.h"
+#include "platform/graphics_memory.h"
+
+// clang-format off
+const uint8_t default_palette[palette_table_bytes] = {
+    0, 0, 0,    0, 0, 15,   15, 0, 0,   15, 0, 15,  0, 15, 0,   0, 15, 15,  15, 15, 0,  15, 15, 15,
+    0, 0, 0,    0, 0, 15,   15, 0, 0,   15, 0, 15,  0, 15, 0,   0, 15, 15,  15, 15, 0,  15, 15, 15,
+};
+const uint8_t game_palette[palette_table_bytes] = {
+    0, 4, 2,    0, 8, 4,    13, 14, 15, 8, 12, 15,  15, 8, 12,  1, 3, 8,    2, 4, 11,   3, 6, 14,
+    8, 2, 2,    11, 3, 3,   14, 5, 5,   3, 0, 6,    5, 0, 9,    7, 0, 12,   15, 13, 7,  7, 15, 13,
+};
+const uint8_t title_palette[palette_table_bytes] = {
+    0, 3, 0,    0, 4, 0,    0, 5, 9,    5, 6, 13,   7, 8, 15,   8, 11, 15,  11, 13, 14, 15, 15, 15,
+    6, 8, 8,    11, 9, 1,   12, 10, 2,  13, 2, 9,   14, 4, 10,  15, 6, 11,  2, 15, 12,  10, 10, 10,
+};
+const uint8_t opening_palette[palette_table_bytes] = {
+    15, 15, 15, 15, 5, 0,   15, 15, 15, 15, 5, 0,   0, 15, 0,   0, 15, 15,  15, 15, 0,  15, 15, 15,
+    0, 0, 0,    15, 5, 0,   15, 15, 15, 15, 5, 0,   0, 15, 0,   0, 15, 15,  15, 15, 0,  0, 0, 0,
+};
+
+const uint16_t left_edge_masks[16] = {
+    0xFFFF, 0xFF7F, 0xFF3F, 0xFF1F, 0xFF0F, 0xFF07, 0xFF03, 0xFF01,
+    0xFF00, 0x7F00, 0x3F00, 0x1F00, 0x0F00, 0x0700, 0x0300, 0x0100,
+};
+const uint16_t right_edge_masks[16] = {
+    0x0080, 0x00C0, 0x00E0, 0x00F0, 0x00F8, 0x00FC, 0x00FE, 0x00FF,
+    0x80FF, 0xC0FF, 0xE0FF, 0xF0FF, 0xF8FF, 0xFCFF, 0xFEFF, 0xFFFF,
+};
+// clang-format on
+
+namespace {
+constexpr int max_x = screen_width - 1;
+constexpr int max_y = screen_height - 1;
+// The eight standard colours of the digital palette.
+constexpr uint8_t standard_colours[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// Rows y1..y2 from x1 to x2, all already on the screen and in order.
+void fill_clamped(int x1, int y1, int x2, int y2, int colour) {
+    int w1 = x1 / 16, w2 = x2 / 16;
+    uint16_t left = left_edge_masks[x1 % 16], right = right_edge_masks[x2 % 16];
+    for (int y = y1; y <= y2; y++) {
+        int row = y * row_bytes;
+        if (w1 == w2) {
+            colour_word(row + 2 * w1, left & right, colour);
+            continue;
+        }
+        colour_word(row + 2 * w1, left, colour);
+        for (int w = w1 + 1; w < w2; w++) colour_word(row + 2 * w, 0xFFFF, colour);
+        colour_word(row + 2 * w2, right, colour);
+    }
+}
+
+int outcode(int x, int y) {
+    int code = 0;
+    if (x < 0) code |= 1;
+    if (x > max_x) code |= 2;
+    if (y > max_y) code |= 4;
+    if (y < 0) code |= 8;
+    return code;
+}
+
+// Moves (x, y) onto the boundary named by the first set bit of its outcode, in the
+// order 8, 4, 1, 2, along the line to (xo, yo); returns the new outcode.
+int clip_point(int& x, int& y, int code, int xo, int yo) {
+    if (code & 12) {
+        int32_t edge = code & 8 ? 0 : max_y;
+        x += static_cast<int32_t>((edge - y) * (xo - x)) / (yo - y);
+        y = edge;
+    } else {
+        int32_t edge = code & 1 ? 0 : max_x;
+        y += static_cast<int32_t>((edge - x) * (yo - y)) / (xo - x);
+        x = edge;
+    }
+    return outcode(x, y);
+}
+
+// Cohen-Sutherland with at most four clips, P1, P2, P1, P2. False: nothing to draw.
+bool clip_line(int& x1, int& y1, int& x2, int& y2) {
+    int c1 = outcode(x1, y1), c2 = outcode(x2, y2);
+    for (int step = 0;; step++) {
+        if (c1 & c2) return false;
+        if (!(c1 | c2)) return true;
+        if (step == 4) return false;
+        if (step % 2 == 0) {
+            if (c1) c1 = clip_point(x1, y1, c1, x2, y2);
+        } else {
+            if (c2) c2 = clip_point(x2, y2, c2, x1, y1);
+        }
+    }
+}
+} // namespace
+
+void graphics_on() {
+    gfx_set_drawing_page(0);
+    gfx_set_shown_page(0);
+    gfx_set_analog_mode(true);
+    clear_drawing_page();
+    set_palette(default_palette);
+    gfx_set_line_doubled(false); // 640 x 400 colour display
+    gfx_set_analog_mode(true);
+    gfx_set_display(true);
+}
+
+void graphics_off() {
+    gfx_set_display(false);
+    gfx_set_analog_mode(false);
+    gfx_set_analog_mode(true);
+    gfx_set_drawing_page(0);
+    gfx_set_shown_page(0);
+    clear_drawing_page();
+    set_palette(default_palette);
+    gfx_set_analog_mode(false);
+    gfx_set_digital_palette(standard_colours);
+}
+
+void show_page(int16_t page) {
+    gfx_set_shown_page(page);
+}
+void draw_to_page(int16_t page) {
+    gfx_set_drawing_page(page);
+}
+
+void clear_drawing_page() {
+    for (int p = 0; p < 4; p++) std::memset(drawing_plane(p), 0, plane_bytes);
+}
+
+void clear_pages() {
+    draw_to_page(1);
+    clear_drawing_page();
+    draw_to_page(0);
+    clear_drawing_page();
+}
+
+int16_t copy_page(int16_t src, int16_t dst) {
+    int planes = has_fourth_plane ? 4 : 3;
+    std::unique_ptr<uint8_t[]> block;
+    if (!display.no_free_memory) block.reset(new (std::nothrow) uint8_t[plane_bytes]);
+    if (block) {
+        for (int p = 0; p < planes; p++) {
+            draw_to_page(src);
+            std::memcpy(block.get(), drawing_plane(p), plane_bytes);
+            draw_to_page(dst);
+            std::memcpy(drawing_plane(p), block.get(), plane_bytes);
+        }
+        return 0;
+    }
+    // No block to be had: one row at a time through a buffer of our own.
+    uint8_t row[row_bytes];
+    for (int p = 0; p < planes; p++) {
+        for (int y = 0; y < screen_height; y++) {
+            draw_to_page(src);
+            std::memcpy(row, drawing_plane(p) + y * row_bytes, row_bytes);
+            draw_to_page(dst);
+            std::memcpy(drawing_plane(p) + y * row_bytes, row, row_bytes);
+        }
+    }
+    draw_to_page(dst);
+    return 0;
+}
+
+void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+    if (y1 == y2) {
+        int a = std::min(x1, x2), b = std::max(x1, x2);
+        if (a > max_x || b < 0 || y1 < 0 || y1 > max_y) return;
+        fill_clamped(std::max(a, 0), y1, std::min(b, max_x), y1, colour);
+        return;
+    }
+    int ax = x1, ay = y1, bx = x2, by = y2;
+    if (!clip_line(ax, ay, bx, by)) return;
+    if (bx < ax) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    int dx = bx - ax, dy = std::abs(by - ay);
+    int s = by > ay ? 1 : -1;
+    if (dx > dy) {
+        uint32_t m = (static_cast<uint32_t>(dy) << 16) / dx;
+        for (int k = 0; k <= dx; k++)
+            colour_pixel(ax + k, ay + s * int((32768 + k * m) >> 16), colour);
+    } else if (dy > dx) {
+        uint32_t m = (static_cast<uint32_t>(dx) << 16) / dy;
+        for (int k = 0; k <= dy; k++)
+            colour_pixel(ax + int((32768 + k * m) >> 16), ay + s * k, colour);
+    } else {
+        for (int k = 0; k <= dx; k++) colour_pixel(ax + k, ay + s * k, colour);
+    }
+}
+
+void fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+    if (y1 > max_y) return;
+    if (y1 < 0) y1 = 0;
+    if (y2 < y1) return;
+    if (y2 > max_y) y2 = max_y;
+    if (x1 > max_x) return;
+    if (x1 < 0) x1 = 0;
+    if (x2 < x1) return;
+    if (x2 > max_x) x2 = max_x;
+    fill_clamped(x1, y1, x2, y2, colour);
+}
+
+void fill_box_sorted(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (x1 > max_x || x2 < 0 || y1 > max_y || y2 < 0) return;
+    fill_clamped(std::max<int>(x1, 0), std::max<int>(y1, 0), std::min<int>(x2, max_x),
+                 std::min<int>(y2, max_y), colour);
+}
+
+void set_palette(const uint8_t* table) {
+    for (int i = 0; i < 16; i++)
+        set_palette_entry(i, table[3 * i], table[3 * i + 1], table[3 * i + 2]);
+}
+
+void set_palette_entry(int16_t index, int16_t red, int16_t green, int16_t blue) {
+    gfx_set_analog_entry(index & 15, red, green, blue);
+}
+
+namespace {
+void palette_at_level(const uint8_t* table, int level) {
+    for (int i = 0; i < 16; i++)
+        set_palette_entry(i, std::min<int>(table[3 * i], level),
+                          std::min<int>(table[3 * i + 1], level),
+                          std::min<int>(table[3 * i + 2], level));
+}
+} // namespace
+
+void fade_in(const uint8_t* table) {
+    for (int level = 0; level <= 15; level++) {
+        wait_frames(2);
+        palette_at_level(table, level);
+    }
+}
+
+void fade_out(const uint8_t* table) {
+    for (int level = 15; level >= 0; level--) {
+        wait_frames(2);
+        palette_at_level(table, level);
+    }
+}
+
+void palette_black() {
+    for (int i = 0; i < 16; i++) set_palette_entry(i, 0, 0, 0);
+}
