@@ -266,6 +266,10 @@ HostBackend headless_backend() {
     return b;
 }
 
+void host_trace_note(const std::string& line) {
+    if (host.trace) std::fprintf(host.trace, "%s\n", line.c_str());
+}
+
 void host_vsync() {
     uint64_t frame = machine_clock.vsync_count;
     frame_events.clear();

@@ -75,6 +75,8 @@ bool parse_start_time(const std::string& text, int64_t& seconds);
 bool host_begin_recording(const std::vector<std::string>& game_args, std::string& error);
 // The backend the program runs without a window.
 HostBackend headless_backend();
+// A line of its own in the trace (for example the game options in use).
+void host_trace_note(const std::string& line);
 // Every vertical sync: input for this frame, recording, tracing, the picture.
 void host_vsync();
 // End the run now (window closed, --max-frames, end of script): write the

@@ -41,6 +41,9 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         game_args.resize(1);
         for (const auto& a : host.replay_header.game_args) game_args.push_back(a);
     }
+    std::string used = "args";
+    for (size_t i = 1; i < game_args.size(); i++) used += " " + game_args[i];
+    host_trace_note(used);
     if (!options.record_file.empty()) {
         std::vector<std::string> play_args(game_args.begin() + (game_args.empty() ? 0 : 1),
                                            game_args.end());

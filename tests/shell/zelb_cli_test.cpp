@@ -1,0 +1,107 @@
+// zelb from the outside: its help, its refusal of bad host options and bad input
+// files before the game starts, and a headless run with its screenshot and replay.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "test_machine.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out; // stdout and stderr together
+};
+
+Result zelb(const std::string& args) {
+    std::string cmd = game_dir() + "/zelb " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    Result r{-1, ""};
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string write(const std::string& name, const std::string& text) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(ZelbCommandLine, HelpAndVersion) {
+    Result help = zelb("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* word :
+         {"/J", "/B", "/Dn", "--headless", "--input=FILE", "--record=FILE", "--replay=FILE",
+          "recorded with", "--screenshot", "--wav", "--start-time", "--max-frames",
+          "--window-scale", "--fullscreen", "--square-pixels"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    Result version = zelb("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.out.find("ZELBORAT ver1.23"), std::string::npos);
+}
+
+TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
+    std::string script = write("cli-bad.txt", "wait 3\ntap RETURN\npress WHAT\n");
+    std::string replay =
+        write("cli-bad.replay", "zelb-replay 1\nstart 2026-01-01T00:00:00\n3 sideways\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--max-frames=ten", "--max-frames needs a number"},
+        {"--window-scale=99", "--window-scale needs"},
+        {"--frobnicate", "unknown option --frobnicate"},
+        {"--headless --input=" + script, script + ":3: unknown key 'WHAT'"},
+        {"--headless --replay=" + replay, replay + ":3: cannot read"},
+        {"--headless --input=" + testing::TempDir() + "none.txt", "none.txt: cannot be read"},
+    };
+    for (const auto& [args, message] : cases) {
+        Result r = zelb(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
+    }
+    EXPECT_NE(zelb("--max-frames=ten").out.find("usage:"), std::string::npos);
+}
+
+TEST(ZelbCommandLine, HeadlessRunWithScreenshotAndReplay) {
+    std::string script = write("cli-run.txt", "wait 30\ntap RETURN\n");
+    std::string shot = testing::TempDir() + "cli-shot.png";
+    std::string replay = testing::TempDir() + "cli-run.replay";
+    std::string trace1 = testing::TempDir() + "cli-trace1.txt";
+    std::string trace2 = testing::TempDir() + "cli-trace2.txt";
+    std::remove(shot.c_str());
+    Result r =
+        zelb("--headless --max-frames=2000 --start-time=2026-03-04T05:06:07 /D5 --input=" + script +
+             " --screenshot=" + shot + " --record=" + replay + " --trace=" + trace1);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(shot).substr(1, 3), "PNG");
+    std::string rec = read_file(replay);
+    EXPECT_NE(rec.find("args /D5\n"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("start 2026-03-04T05:06:07\n"), std::string::npos) << rec;
+    // Played back with other game options on the command line: the replay's own win.
+    r = zelb("--headless --max-frames=2000 /D1 /B --replay=" + replay + " --trace=" + trace2);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read_file(trace1), read_file(trace2));
+    EXPECT_EQ(read_file(trace2).rfind("args /D5\n", 0), 0u);
+}
+
+TEST(ZelbCommandLine, MaxFramesStopsARun) {
+    Result r = zelb("--headless --max-frames=7");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("stopped after 7 frames"), std::string::npos) << r.out;
+}
+
+} // namespace
