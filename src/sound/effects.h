@@ -4,17 +4,17 @@
 #include <cstdint>
 
 constexpr int effect_slots = 16;
-constexpr int effect_values = 257;  // 256 frequencies and the terminating 0
+constexpr int effect_values = 257; // 256 frequencies and the terminating 0
 
 struct EffectSlot {
-    uint16_t pos = 0;                  // index of the next value to play (or to write)
-    uint16_t* values = nullptr;        // effect_values entries
+    uint16_t pos = 0;           // index of the next value to play (or to write)
+    uint16_t* values = nullptr; // effect_values entries
 };
 
 struct EffectState {
     EffectSlot slots[effect_slots];
     uint16_t effect_count = 0;
-    uint16_t current = 0;  // effect number 1..16, 0 when none
+    uint16_t current = 0; // effect number 1..16, 0 when none
     uint16_t playing = 0;
     uint16_t effects_enabled = 1;
 };

@@ -7,7 +7,7 @@
 constexpr int16_t sound_done = 0;
 constexpr int16_t sound_cannot_open = 1;
 constexpr int16_t sound_nothing_read = 2;
-constexpr int16_t sound_no_memory = 3;  // sound_init; from music_load: a part buffer is full
+constexpr int16_t sound_no_memory = 3; // sound_init; from music_load: a part buffer is full
 constexpr int16_t sound_too_many = 4;
 constexpr int16_t sound_out_of_range = 5;
 constexpr int16_t sound_not_playing = 6;
@@ -22,8 +22,8 @@ struct MusicChannel {
     int16_t octave = 4;      // 1..8
     int16_t note_length = 4; // length number 1..32 of the current note or rest
     int16_t default_length = 4;
-    int16_t ticks = 8;       // turns left; goes on below zero once the text has ended
-    uint16_t legato = 0;     // 1 after N1
+    int16_t ticks = 8;   // turns left; goes on below zero once the text has ended
+    uint16_t legato = 0; // 1 after N1
 };
 
 struct SongEntry {
@@ -32,8 +32,8 @@ struct SongEntry {
 };
 
 struct MusicState {
-    bool installed = false;    // the sound timer runs
-    uint16_t buffer_size = 0;  // bytes in each part buffer
+    bool installed = false;   // the sound timer runs
+    uint16_t buffer_size = 0; // bytes in each part buffer
     char* parts[3] = {nullptr, nullptr, nullptr};
     SongEntry songs[song_slots];
     uint16_t song_count = 0;
@@ -45,7 +45,7 @@ struct MusicState {
     uint16_t repeat = 1;
     uint16_t music_enabled = 1;
     uint16_t turn = 0;
-    uint16_t ended = 0;  // bit i: part i has run out of text in this pass
+    uint16_t ended = 0; // bit i: part i has run out of text in this pass
     uint16_t tempo = 120;
     uint16_t timer_divisor = 2458;
     uint16_t timer_count = 0;
@@ -57,11 +57,13 @@ extern MusicState music;
 
 // Frees the buffers and puts every field to its start value (for tests).
 void music_reset();
+// The same for the whole sound subsystem: music and effects, timer stopped.
+void sound_reset();
 
 // Sound life cycle.
 int16_t sound_init(uint16_t buffer_size);
 void sound_shutdown();
-void sound_enable(uint16_t flags);  // bit 0 music, bit 1 effects
+void sound_enable(uint16_t flags); // bit 0 music, bit 1 effects
 
 // Songs.
 int16_t music_load(const char* path, uint16_t tempo, uint16_t echo);

@@ -1,0 +1,32 @@
+// Text-mode reading of the song and effect files: CR LF becomes one line end and
+// the end-of-file byte 0x1A ends the text wherever it stands.
+#include "dos_text.h"
+
+#include <cstdio>
+
+bool dos_text_open(DosText& t, const char* path) {
+    t = DosText{};
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) t.bytes.append(buf, n);
+    std::fclose(f);
+    size_t eof = t.bytes.find('\x1a');
+    if (eof != std::string::npos) t.bytes.resize(eof);
+    return true;
+}
+
+int dos_text_peek(const DosText& t) {
+    if (t.at >= t.bytes.size()) return dos_text_end;
+    unsigned char c = static_cast<unsigned char>(t.bytes[t.at]);
+    if (c == '\r' && t.at + 1 < t.bytes.size() && t.bytes[t.at + 1] == '\n') return '\n';
+    return c;
+}
+
+int dos_text_get(DosText& t) {
+    int c = dos_text_peek(t);
+    if (c == dos_text_end) return c;
+    t.at += (c == '\n' && t.bytes[t.at] == '\r') ? 2 : 1;
+    return c;
+}

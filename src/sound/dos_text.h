@@ -1,0 +1,18 @@
+// A DOS text file read in text mode, as the song and effect loaders see it: a CR LF
+// pair reads as one line end and the byte 0x1A ends the text.
+#pragma once
+#include <cstddef>
+#include <string>
+
+struct DosText {
+    std::string bytes;
+    size_t at = 0;
+};
+
+constexpr int dos_text_end = -1;
+
+// False when the file cannot be opened.
+bool dos_text_open(DosText& t, const char* path);
+// The next character (0..255, '\n' for a line end) or dos_text_end.
+int dos_text_get(DosText& t);
+int dos_text_peek(const DosText& t);

@@ -1,0 +1,215 @@
+// The sound life cycle, the sound timer's tick and the music player's turns: three
+// parts take the single beeper in turn, one part every 20 ticks.
+#include "music.h"
+
+#include <cstring>
+#include <new>
+
+#include "effects.h"
+#include "platform/beeper.h"
+#include "platform/clock.h"
+
+MusicState music;
+
+namespace {
+bool in_gap(const MusicChannel& ch) {
+    return ch.ticks == 1 && ch.legato != 1 && ch.note_length != 32;
+}
+
+bool sounding(const MusicChannel& ch) {
+    return ch.code != 'H';
+}
+
+void free_part_buffers() {
+    for (auto& p : music.parts) {
+        delete[] p;
+        p = nullptr;
+    }
+}
+
+// One part's turn. True when the turn completed the pass of all three parts.
+bool music_turn() {
+    MusicChannel* ch = music.channels;
+    switch (music.turn) {
+    case 0:
+        if (sounding(ch[0]) && !in_gap(ch[0]))
+            channel_sound(ch[0]);
+        else if (sounding(ch[1]) && ch[1].ticks > 1)
+            channel_sound(ch[1]);
+        else if (sounding(ch[2]) && ch[2].ticks > 1)
+            channel_sound(ch[2]);
+        else
+            channel_sound(ch[0]);
+        break;
+    case 1:
+        if (sounding(ch[1]) && !in_gap(ch[1]))
+            channel_sound(ch[1]);
+        else if (!sounding(ch[0]) && sounding(ch[2]) && ch[2].ticks > 1)
+            channel_sound(ch[2]);
+        break;
+    default:
+        if (sounding(ch[2]) && !in_gap(ch[2])) channel_sound(ch[2]);
+        break;
+    }
+    MusicChannel& own = ch[music.turn];
+    own.ticks--;
+    if (own.ticks == 0 && !channel_parse_next(own)) music.ended |= 1u << music.turn;
+    if (++music.turn < 3) return false;
+    music.turn = 0;
+    if (music.ended != 7) return false;
+    music.ended = 0;
+    for (auto& c : music.channels) {
+        channel_rewind(c);
+        channel_parse_next(c);
+    }
+    return true;
+}
+} // namespace
+
+void music_reset() {
+    if (music.installed) sound_timer_remove();
+    free_part_buffers();
+    music = MusicState{};
+}
+
+void sound_reset() {
+    music_reset();
+    effects_reset();
+}
+
+int16_t sound_init(uint16_t buffer_size) {
+    if (music.installed) return sound_done;
+    if (buffer_size < 1) buffer_size = 4096;
+    uint16_t family = music.clock_family;
+    for (auto& p : music.parts) {
+        if (!p) p = new (std::nothrow) char[buffer_size];
+        if (!p) return sound_no_memory;
+    }
+    for (auto& s : effects.slots) {
+        if (!s.values) s.values = new (std::nothrow) uint16_t[effect_values];
+        if (!s.values) return sound_no_memory;
+        std::memset(s.values, 0, effect_values * sizeof(uint16_t));
+        s.pos = 0;
+    }
+    char* parts[3] = {music.parts[0], music.parts[1], music.parts[2]};
+    music = MusicState{};
+    music.clock_family = family;
+    music.buffer_size = buffer_size;
+    for (int i = 0; i < 3; i++) {
+        music.parts[i] = parts[i];
+        std::memset(parts[i], 0, buffer_size);
+        music.channels[i].text = parts[i];
+    }
+    effects.effect_count = 0;
+    effects.current = 0;
+    effects.playing = 0;
+    effects.effects_enabled = 1;
+    music.timer_divisor = music.clock_family == 1 ? 1996 : 2458;
+    sound_timer_install();
+    beeper_set_divisor(music.clock_family == 1 ? 998 : 1229);
+    music.installed = true;
+    return sound_done;
+}
+
+void sound_shutdown() {
+    if (music.installed) {
+        music_stop();
+        effect_stop();
+        sound_timer_remove();
+        music.installed = false;
+    }
+    free_part_buffers();
+    for (auto& c : music.channels) c.text = nullptr;
+    for (auto& s : effects.slots) {
+        delete[] s.values;
+        s.values = nullptr;
+    }
+}
+
+void sound_enable(uint16_t flags) {
+    music.music_enabled = flags & 1;
+    if (!music.music_enabled) {
+        music_stop();
+        music.current_song = 0;
+    }
+    effects.effects_enabled = (flags >> 1) & 1;
+    if (!effects.effects_enabled) {
+        effect_stop();
+        effects.current = 0;
+    }
+}
+
+int16_t music_select(int16_t song) {
+    if (song < 1 || song > music.song_count || song > song_slots || !music.parts[0])
+        return sound_out_of_range;
+    music.playing = 0;
+    beeper_silence();
+    music.current_song = static_cast<uint16_t>(song);
+    music.tempo = music.songs[song - 1].tempo;
+    music.ended = 0;
+    for (auto& c : music.channels) {
+        channel_rewind(c);
+        channel_parse_next(c);
+    }
+    return sound_done;
+}
+
+int16_t music_start() {
+    int16_t r = music_select(static_cast<int16_t>(music.current_song));
+    if (r == sound_done && music.music_enabled == 1) {
+        music.repeat = 1;
+        music.playing = 1;
+    }
+    return r;
+}
+
+int16_t music_stop() {
+    if (!music.playing) return sound_not_playing;
+    music.playing = 0;
+    beeper_silence();
+    return sound_done;
+}
+
+int16_t music_wait_end() {
+    if (!music.playing) return sound_not_playing;
+    uint16_t saved = music.repeat;
+    music.repeat = 0;
+    while (music.playing) clock_poll(Poll::sound_flags);
+    music.repeat = saved;
+    return sound_done;
+}
+
+void music_repeat_on() {
+    music.repeat = 1;
+}
+void music_repeat_off() {
+    music.repeat = 0;
+}
+
+void music_tick() {
+    if (music.playing != 1) return;
+    if (music_turn() && music.repeat == 0) {
+        music.playing = 0;
+        beeper_silence();
+    }
+}
+
+void sound_timer_tick() {
+    uint32_t base = music.clock_family == 1 ? 1996 : 2458;
+    music.timer_divisor = static_cast<uint16_t>(base * 120u / music.tempo);
+    sound_timer_set(music.timer_divisor, sound_timer_tick);
+    if (++music.timer_count == 20) {
+        music.timer_count = 0;
+        music_tick();
+    } else if (music.timer_count % 4 == 0) {
+        effect_tick();
+    }
+}
+
+void sound_timer_install() {
+    sound_timer_set(music.timer_divisor, sound_timer_tick);
+}
+
+void sound_timer_remove() {
+    sound_timer_stop();
+}
