@@ -1,23 +1,269 @@
-// Beeper audio: a square wave at clock / divisor, gated, point-sampled at 48 kHz,
-// and its WAV capture. (First cut: the band-limited renderer replaces the sampling.)
+// The beeper made audible: its square wave rendered band-limited at 48 kHz from the
+// change log (each edge a windowed-sinc step), soft at the gate, and its WAV capture.
 #include "audio_out.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "beeper.h"
 #include "clock.h"
 
 namespace {
-struct AudioState {
-    uint64_t phase_ns = 0;
-    BeeperState state{1229, 0};
+
+// The band-limited step: a Kaiser-windowed sinc cut at 20 kHz, kernel_taps wide,
+// tabulated at step_oversampling points a sample. Every edge is delayed by half
+// the kernel (0.67 ms) so that the whole step lies ahead of the sample written.
+constexpr int kernel_taps = 64;
+constexpr int kernel_half = kernel_taps / 2;
+constexpr int step_oversampling = 512;
+constexpr double cutoff_hz = 20000.0;
+constexpr double kaiser_beta = 7.5;
+// Tones above this are beyond hearing and sound as silence (the rests' divisor 100).
+constexpr double highest_tone_hz = 20000.0;
+// The gate opens and closes over 2 ms, so that neither clicks.
+constexpr double gate_ramp_samples = 96.0;
+// Peak of the square wave: about -13 dB of full scale, with room for its ripple.
+constexpr double level = 7000.0;
+constexpr int chunk_frames = 1024;
+constexpr int ring_size = 4096; // > chunk_frames + kernel_taps + 2
+constexpr int gate_queue_size = 256;
+
+double bessel_i0(double x) {
+    double sum = 1, term = 1;
+    for (int k = 1; k < 40; k++) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+// step_table[i] = S(i / step_oversampling - kernel_half), from 0 to 1.
+struct StepTable {
+    std::vector<double> s;
+    StepTable() {
+        const int n = kernel_taps * step_oversampling;
+        const double fc = cutoff_hz / audio_rate;
+        std::vector<double> h(n + 1);
+        for (int i = 0; i <= n; i++) {
+            double x = static_cast<double>(i) / step_oversampling - kernel_half;
+            double arg = 2 * fc * x;
+            double sinc = x == 0 ? 1 : std::sin(M_PI * arg) / (M_PI * arg);
+            double r = x / kernel_half;
+            double w = bessel_i0(kaiser_beta * std::sqrt(std::max(0.0, 1 - r * r))) /
+                       bessel_i0(kaiser_beta);
+            h[i] = 2 * fc * sinc * w;
+        }
+        s.assign(n + 1, 0);
+        for (int i = 1; i <= n; i++) s[i] = s[i - 1] + (h[i - 1] + h[i]) / 2;
+        double total = s[n];
+        for (auto& v : s) v /= total;
+        s[n] = 1;
+    }
+    // x in samples from the edge's centre.
+    double at(double x) const {
+        double u = (x + kernel_half) * step_oversampling;
+        if (u <= 0) return 0;
+        const int n = kernel_taps * step_oversampling;
+        if (u >= n) return 1;
+        int i = static_cast<int>(u);
+        double f = u - i;
+        return s[i] + (s[i + 1] - s[i]) * f;
+    }
 };
-AudioState audio;
+const StepTable step_table;
+
+// Changes of the beeper fetched from its log, shared by the two listeners (the
+// speaker and the WAV capture) so that both hear everything.
+struct EventFeed {
+    std::mutex mutex;
+    std::vector<BeeperEvent> events;
+    uint64_t first = 0; // absolute index of events[0]
+};
+EventFeed feed;
+
+struct GateChange {
+    uint64_t sample;
+    double target;
+};
+
+// One listener's renderer. Output samples count from 0; machine sample = output
+// sample + offset, which a caller's jump in time moves without touching the wave.
+struct Renderer {
+    bool active = false;
+    uint64_t cursor = 0; // next feed event
+    uint64_t pos = 0;    // next output sample
+    int64_t offset = 0;
+    BeeperState state{1229, 0};
+    // The square wave: it keeps running, at the last audible pitch, while it fades.
+    bool running = false;
+    double half_period = 0; // samples
+    double next_edge = 0;   // output-sample time of the next edge (undelayed)
+    double sign = 1;        // the square's level between edges, +1 or -1
+    double integral = 1;    // the band-limited square, summed from the deltas (= sign at rest)
+    double ring[ring_size] = {};
+    // The gate's soft envelope.
+    double envelope = 0, target = 0;
+    GateChange gates[gate_queue_size];
+    int gate_head = 0, gate_count = 0;
+};
+Renderer speaker, capture;
+
+void feed_trim_locked() {
+    uint64_t keep = UINT64_MAX;
+    for (const Renderer* r : {&speaker, &capture})
+        if (r->active && r->cursor < keep) keep = r->cursor;
+    uint64_t end = feed.first + feed.events.size();
+    if (keep == UINT64_MAX) keep = end;
+    uint64_t drop = keep - feed.first;
+    if (drop > 1024 && drop * 2 > feed.events.size()) {
+        feed.events.erase(feed.events.begin(), feed.events.begin() + static_cast<long>(drop));
+        feed.first = keep;
+    }
+}
+
+// Events stamped before up_to_ns that this listener has not heard yet.
+void feed_take(Renderer& r, uint64_t up_to_ns, std::vector<BeeperEvent>& out) {
+    std::lock_guard<std::mutex> lock(feed.mutex);
+    if (!r.active) { // a listener hears what happens from now on
+        r.active = true;
+        r.cursor = feed.first + feed.events.size();
+    }
+    BeeperEvent buf[256];
+    size_t n;
+    while ((n = beeper_take_events(buf, 256, UINT64_MAX)) > 0)
+        feed.events.insert(feed.events.end(), buf, buf + n);
+    out.clear();
+    while (r.cursor < feed.first + feed.events.size()) {
+        const BeeperEvent& e = feed.events[r.cursor - feed.first];
+        if (e.time_ns >= up_to_ns) break;
+        out.push_back(e);
+        r.cursor++;
+    }
+    feed_trim_locked();
+}
+
+bool audible(const BeeperState& s) {
+    return s.gate && s.divisor > 0 &&
+           static_cast<double>(pit_clock_hz) / s.divisor <= highest_tone_hz;
+}
+
+// A band-limited step of height at output-sample time t (undelayed).
+void add_step(Renderer& r, double t, double height) {
+    double centre = t + kernel_half;
+    int64_t j0 = static_cast<int64_t>(std::floor(centre - kernel_half)) + 1;
+    double prev = 0;
+    for (int k = 0; k <= kernel_taps; k++) {
+        int64_t j = j0 + k;
+        double s = step_table.at(static_cast<double>(j) - centre);
+        r.ring[static_cast<uint64_t>(j) % ring_size] += height * (s - prev);
+        prev = s;
+    }
+}
+
+// The square wave's edges before time t.
+void run_square(Renderer& r, double t) {
+    if (!r.running) return;
+    while (r.next_edge < t) {
+        add_step(r, r.next_edge, -2 * r.sign);
+        r.sign = -r.sign;
+        r.next_edge += r.half_period;
+    }
+}
+
+void queue_gate(Renderer& r, double t, double target) {
+    uint64_t sample = static_cast<uint64_t>(std::llround(std::max(t + kernel_half, 0.0)));
+    if (r.gate_count == gate_queue_size) { // far too many at once: apply the oldest now
+        r.target = r.gates[r.gate_head].target;
+        r.gate_head = (r.gate_head + 1) % gate_queue_size;
+        r.gate_count--;
+    }
+    r.gates[(r.gate_head + r.gate_count) % gate_queue_size] = {sample, target};
+    r.gate_count++;
+}
+
+void apply_event(Renderer& r, const BeeperEvent& e, double t) {
+    BeeperState now{e.divisor, e.gate};
+    bool was = audible(r.state);
+    r.state = now;
+    if (!audible(now)) {
+        if (was) queue_gate(r, t, 0);
+        return;
+    }
+    double half = static_cast<double>(now.divisor) * audio_rate / (2.0 * pit_clock_hz);
+    if (r.running) { // the phase runs on into the new pitch
+        r.next_edge = t + (r.next_edge - t) * half / r.half_period;
+    } else {
+        r.running = true;
+        r.next_edge = t + half;
+    }
+    r.half_period = half;
+    if (!was) queue_gate(r, t, 1);
+}
+
+void render_chunk(Renderer& r, int16_t* out, size_t frames) {
+    // A silent, faded square costs nothing until the next tone.
+    if (!audible(r.state) && r.envelope == 0 && r.target == 0 && r.gate_count == 0)
+        r.running = false;
+    uint64_t end = r.pos + frames;
+    int64_t end_machine = static_cast<int64_t>(end) + r.offset;
+    uint64_t up_to_ns = end_machine <= 0 ? 0 : (static_cast<uint64_t>(end_machine) * 62500 + 2) / 3;
+    static thread_local std::vector<BeeperEvent> events;
+    feed_take(r, up_to_ns, events);
+    double t_now = static_cast<double>(r.pos);
+    for (const BeeperEvent& e : events) {
+        double t = static_cast<double>(e.time_ns) * 3 / 62500 - static_cast<double>(r.offset);
+        if (t < t_now) t = t_now; // heard late: at once
+        run_square(r, t);
+        apply_event(r, e, t);
+        t_now = t;
+    }
+    run_square(r, static_cast<double>(end));
+    const double step = 1.0 / gate_ramp_samples;
+    for (size_t i = 0; i < frames; i++) {
+        uint64_t j = r.pos + i;
+        while (r.gate_count && r.gates[r.gate_head].sample <= j) {
+            r.target = r.gates[r.gate_head].target;
+            r.gate_head = (r.gate_head + 1) % gate_queue_size;
+            r.gate_count--;
+        }
+        if (r.envelope < r.target)
+            r.envelope = std::min(r.target, r.envelope + step);
+        else if (r.envelope > r.target)
+            r.envelope = std::max(r.target, r.envelope - step);
+        double& d = r.ring[j % ring_size];
+        r.integral += d;
+        d = 0;
+        double e = r.envelope;
+        double gain = e * e * (3 - 2 * e);
+        double v = r.integral * gain * level;
+        out[i] = static_cast<int16_t>(std::lrint(std::clamp(v, -32767.0, 32767.0)));
+    }
+    r.pos = end;
+}
+
+void render(Renderer& r, int16_t* out, size_t frames, uint64_t t0_ns) {
+    uint64_t s0 = (t0_ns * 3 + 62499) / 62500; // machine sample at t0
+    r.offset = static_cast<int64_t>(s0) - static_cast<int64_t>(r.pos);
+    while (frames > 0) {
+        size_t n = frames < chunk_frames ? frames : chunk_frames;
+        render_chunk(r, out, n);
+        out += n;
+        frames -= n;
+    }
+}
+
+void renderer_reset(Renderer& r) {
+    std::lock_guard<std::mutex> lock(feed.mutex);
+    r = Renderer{};
+    r.state = beeper_taken_state();
+    feed_trim_locked();
+}
 
 FILE* wav_file = nullptr;
 uint64_t wav_frames = 0;
-uint64_t wav_rendered_ns = 0;
 bool wav_failed = false;
 
 void put_le(FILE* f, uint32_t v, int bytes) {
@@ -42,59 +288,56 @@ void write_wav_header(FILE* f, uint64_t frames) {
 } // namespace
 
 void audio_reset() {
-    audio = AudioState{};
+    {
+        std::lock_guard<std::mutex> lock(feed.mutex);
+        feed.events.clear();
+        feed.first = 0;
+    }
+    renderer_reset(speaker);
+    renderer_reset(capture);
 }
 
 void audio_render(int16_t* out, size_t frames, uint64_t t0_ns) {
-    BeeperEvent ev[64];
-    size_t n_ev = 0, next = 0;
-    for (size_t i = 0; i < frames; i++) {
-        uint64_t t = t0_ns + static_cast<uint64_t>(i) * 1000000000u / audio_rate;
-        if (next >= n_ev) {
-            n_ev = beeper_take_events(ev, 64, t + 1);
-            next = 0;
-        }
-        while (next < n_ev && ev[next].time_ns <= t) {
-            audio.state = {ev[next].divisor, ev[next].gate};
-            next++;
-        }
-        int16_t v = 0;
-        if (audio.state.gate && audio.state.divisor > 0) {
-            uint64_t period =
-                static_cast<uint64_t>(audio.state.divisor) * 1000000000u / pit_clock_hz;
-            if (period >= 50000) v = (t % period) * 2 < period ? 6000 : -6000; // up to 20 kHz
-        }
-        out[i] = v;
-    }
+    render(speaker, out, frames, t0_ns);
 }
 
 bool wav_capture_open(const std::string& path) {
     wav_file = std::fopen(path.c_str(), "wb");
     if (!wav_file) return false;
     wav_frames = 0;
-    wav_rendered_ns = 0;
     wav_failed = false;
+    renderer_reset(capture);
     write_wav_header(wav_file, 0);
     return true;
 }
 
 void wav_capture_pump(uint64_t up_to_ns) {
     if (!wav_file) return;
-    uint64_t target = up_to_ns * audio_rate / 1000000000u;
+    uint64_t target = up_to_ns * 3 / 62500;
     if (target <= wav_frames) return;
     std::vector<int16_t> buf(static_cast<size_t>(target - wav_frames));
-    audio_render(buf.data(), buf.size(), wav_frames * 1000000000u / audio_rate);
+    render(capture, buf.data(), buf.size(), wav_frames * 62500 / 3);
     for (int16_t s : buf) put_le(wav_file, static_cast<uint16_t>(s), 2);
     wav_frames = target;
-    wav_rendered_ns = up_to_ns;
 }
 
 bool wav_capture_close() {
     if (!wav_file) return true;
+    // The last edges and the gate's fade lie up to a few milliseconds behind.
+    uint64_t tail =
+        (wav_frames + kernel_taps + static_cast<uint64_t>(gate_ramp_samples)) * 62500 / 3 + 1;
+    wav_capture_pump(tail);
+    std::fflush(wav_file);
+    wav_failed = wav_failed || std::ferror(wav_file);
     std::fseek(wav_file, 0, SEEK_SET);
     write_wav_header(wav_file, wav_frames);
     bool ok = !std::ferror(wav_file) && !wav_failed;
     ok = std::fclose(wav_file) == 0 && ok;
     wav_file = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(feed.mutex);
+        capture.active = false;
+        feed_trim_locked();
+    }
     return ok;
 }
