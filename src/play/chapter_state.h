@@ -13,6 +13,7 @@ struct Body {
     int16_t x, y; // centre
     int16_t vx, vy;
     int16_t timer; // ball: brake timer -7..7; object: stun timer
+    bool operator==(const Body&) const = default;
 };
 
 struct Wall {

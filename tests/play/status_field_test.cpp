@@ -1,0 +1,217 @@
+// The status line, the text erasing and the field drawing, checked against the
+// pictures the same drawing calls make with the expected texts and lines.
+#include "machine/game_state.h"
+#include "play/field.h"
+#include "play/status_line.h"
+#include "play_fixture.h"
+
+namespace {
+
+class StatusLineTest : public PlayTest {};
+
+TEST_F(StatusLineTest, FieldsKeepTheirWidth) {
+    struct Case {
+        int value, width;
+        const char* text;
+    };
+    const Case cases[] = {{5, 5, "00005"},   {65535, 5, "65535"}, {0, 2, "00"},      {7, 2, "07"},
+                          {99, 2, "99"},     {100, 2, "00"},      {150, 2, "50"},    {-1, 2, "-1"},
+                          {-100, 4, "-100"}, {1200, 4, "1200"},   {12300, 4, "2300"}};
+    for (const auto& c : cases) {
+        char out[8];
+        format_field(c.value, c.width, out);
+        EXPECT_STREQ(out, c.text) << c.value;
+    }
+}
+
+TEST_F(StatusLineTest, ScoreAndBallsShowAsTheirTexts) {
+    struct Case {
+        uint16_t score;
+        int16_t balls;
+        const char *score_text, *balls_text;
+    };
+    const Case cases[] = {{5, 1, "000050", "00"},
+                          {1234, 2, "012340", "01"},
+                          {65535, 100, "655350", "99"},
+                          {0, 152, "000000", "51"}};
+    for (const auto& c : cases) {
+        clear_pages();
+        game.score = c.score;
+        game.balls_left = c.balls;
+        set_text_colours(2, 2, 0);
+        show_score();
+        show_balls();
+        const std::vector<uint8_t> shown = pages();
+        clear_pages();
+        draw_text_16(6, 0, c.score_text);
+        draw_text_16(35, 0, c.balls_text);
+        EXPECT_EQ(shown, pages()) << c.score_text << " " << c.balls_text;
+    }
+}
+
+TEST_F(StatusLineTest, PanelDrawsItsLabelsAndNumbers) {
+    game.score = 42;
+    game.balls_left = 3;
+    draw_status_panel();
+    const std::vector<uint8_t> shown = pages();
+    clear_pages();
+    set_text_colours(3, 3, 2);
+    draw_text_16(14, 0, "<<        >>");
+    set_text_colours(14, 14, 2);
+    draw_text_16(16, 0, "ZELBORAT");
+    set_text_colours(4, 4, 2);
+    draw_text_16(0, 0, "SCORE");
+    draw_text_16(30, 0, "LEFT");
+    set_text_colours(2, 2, 0);
+    draw_text_16(6, 0, "000420");
+    draw_text_16(35, 0, "02");
+    EXPECT_EQ(shown, pages());
+}
+
+TEST_F(StatusLineTest, EraseRowsRestoreOneBoxMoreThanN) {
+    struct Case {
+        bool big;
+        int16_t n;
+        int right_end; // last restored x, or -1 for none
+    };
+    // From column 15 (x 240), row 9 (y 144). A box copies the byte columns its
+    // pattern covers plus one, so the last one reaches 8 pixels past its width.
+    const Case cases[] = {{true, 5, 240 + 5 * 32 + 39},
+                          {true, 0, -1},
+                          {false, 3, 240 + 3 * 16 + 23},
+                          {false, -2, -1}};
+    for (const auto& c : cases) {
+        draw_to_page(0);
+        fill_box(0, 100, 639, 250, 5);
+        if (c.big)
+            erase_text_row(15, 9, c.n);
+        else
+            erase_small_row(15, 9, c.n);
+        const int bottom = c.big ? 175 : 159;
+        for (int x : {239, 240, 300, c.right_end, c.right_end + 1}) {
+            if (x < 0) continue;
+            for (int y : {143, 144, bottom, bottom + 1}) {
+                const bool restored = x >= 240 && x <= c.right_end && y >= 144 && y <= bottom;
+                EXPECT_EQ(page_pixel(0, x, y), restored ? 0 : 5)
+                    << (c.big ? "big" : "small") << " n " << c.n << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+class FieldTest : public PlayTest {
+  protected:
+    // Draws on both pages what an arrow cell of the force field should show.
+    static void expected_arrow(int16_t cx, int16_t cy, int16_t vx, int16_t vy) {
+        const int16_t tx = cx + vx / 2, ty = cy + vy / 2;
+        const int16_t b1x = cx - vx / 2 - vy / 5, b1y = cy - vy / 2 + vx / 5;
+        const int16_t b2x = cx - vx / 2 + vy / 5, b2y = cy - vy / 2 - vx / 5;
+        draw_line_both_pages(tx, ty, b1x, b1y, 1);
+        draw_line_both_pages(tx, ty, b2x, b2y, 1);
+        draw_line_both_pages(b1x, b1y, b2x, b2y, 1);
+    }
+    static void expected_cross(int16_t x, int16_t y) {
+        draw_line_both_pages(x + 15, y + 15, x + 17, y + 17, 1);
+        draw_line_both_pages(x + 17, y + 15, x + 15, y + 17, 1);
+    }
+};
+
+TEST_F(FieldTest, NoForcesGiveTheCrossInEveryCell) {
+    draw_force_field(0, 0, 320, 208, 0);
+    const std::vector<uint8_t> shown = pages();
+    clear_pages();
+    for (int16_t y = 32; y <= 352; y += 32)
+        for (int16_t x = 16; x <= 592; x += 32) expected_cross(x, y);
+    EXPECT_EQ(shown, pages());
+    EXPECT_EQ(page_pixel(1, 32, 48), 1);
+    EXPECT_EQ(page_pixel(0, 624, 400 - 17), 0);
+}
+
+TEST_F(FieldTest, GravityAcrossGivesTheSameTriangleEverywhere) {
+    draw_force_field(1, 0, 320, 208, 0);
+    const std::vector<uint8_t> shown = pages();
+    clear_pages();
+    for (int16_t y = 32; y <= 352; y += 32)
+        for (int16_t x = 16; x <= 592; x += 32) {
+            const int16_t cx = x + 16, cy = y + 16;
+            draw_line_both_pages(cx + 5, cy, cx - 5, cy + 2, 1);
+            draw_line_both_pages(cx + 5, cy, cx - 5, cy - 2, 1);
+            draw_line_both_pages(cx - 5, cy + 2, cx - 5, cy - 2, 1);
+        }
+    EXPECT_EQ(shown, pages());
+}
+
+TEST_F(FieldTest, ForcePointAtACellCentre) {
+    // The cell with corner (304, 192) has its centre at the force point.
+    draw_force_field(0, 0, 320, 208, 1);
+    const std::vector<uint8_t> shown = pages();
+    clear_pages();
+    expected_cross(304, 192);
+    expected_arrow(320 + 32, 208, 26, 0);
+    expected_arrow(320 - 32, 208, -26, 0);
+    expected_arrow(320, 208 + 32, 0, 26);
+    expected_arrow(320, 208 - 32, 0, -26);
+    // Over the five cells (x 272..367, y 160..255) the two pictures agree.
+    const std::vector<uint8_t> expected = pages();
+    for (int page = 0; page < 2; page++)
+        for (int y = 160; y <= 255; y++)
+            for (int x = 272; x <= 367; x++) {
+                const bool in_cross_of_cells = (x >= 304 && x <= 335) || (y >= 192 && y <= 223);
+                if (!in_cross_of_cells) continue;
+                const int i = y * row_bytes + x / 8, bit = 0x80 >> (x % 8);
+                for (int p = 0; p < 4; p++) {
+                    const size_t at = (page * 4 + p) * plane_bytes + i;
+                    ASSERT_EQ(shown[at] & bit, expected[at] & bit) << x << "," << y;
+                }
+            }
+}
+
+TEST_F(FieldTest, FromChapter51TheFieldIsFilledAndArrowsAreColour0) {
+    game.chapter = 51;
+    draw_force_field(0, 0, 320, 208, 0);
+    for (int page = 0; page < 2; page++) {
+        EXPECT_EQ(page_pixel(page, 16, 32), 1);
+        EXPECT_EQ(page_pixel(page, 623, 383), 1);
+        EXPECT_EQ(page_pixel(page, 15, 32), 0);
+        EXPECT_EQ(page_pixel(page, 32, 48), 0); // the cross of the first cell
+        EXPECT_EQ(page_pixel(page, 33, 48), 1);
+    }
+}
+
+TEST_F(FieldTest, AOneCellWallIsOneBevelledTile) {
+    for (int16_t kind : {1, 4}) {
+        clear_pages();
+        draw_wall(32, 48, 48, 64, kind);
+        const int b = kind == 1 ? 8 : 5;
+        struct Pixel {
+            int x, y, colour;
+        };
+        const Pixel pixels[] = {{32, 48, b},     {33, 49, b + 1}, {34, 50, b + 2}, {37, 53, b + 2},
+                                {38, 54, b + 1}, {39, 55, b},     {40, 48, b},     {41, 57, b + 1},
+                                {47, 63, b},     {44, 60, b + 2}, {48, 48, 0},     {32, 64, 0},
+                                {31, 48, 0}};
+        for (int page = 0; page < 2; page++)
+            for (const auto& p : pixels)
+                EXPECT_EQ(page_pixel(page, p.x, p.y), p.colour)
+                    << "kind " << kind << " page " << page << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(FieldTest, SparkIsFiveLinesOfRandomPointsOnTheDrawingPage) {
+    random_seed(55);
+    draw_spark(200, 150);
+    const std::vector<uint8_t> shown = pages();
+    clear_pages();
+    random_seed(55);
+    int16_t px[4], py[4];
+    for (auto& v : px) v = 200 + random_below(23) - 11;
+    for (auto& v : py) v = 150 + random_below(23) - 11;
+    draw_line(200, 150, px[0], py[0], 15);
+    for (int i = 0; i < 3; i++) draw_line(px[i], py[i], px[i + 1], py[i + 1], 15);
+    draw_line(px[3], py[3], 200, 150, 15);
+    EXPECT_EQ(shown, pages());
+    EXPECT_EQ(page_pixel(0, 200, 150), 15);
+    EXPECT_EQ(page_pixel(1, 200, 150), 0);
+}
+
+} // namespace
