@@ -10,6 +10,7 @@
 #include "machine/keys.h"
 #include "machine/waits.h"
 #include "platform/graphics_memory.h"
+#include "platform/text_memory.h"
 #include "zelb_main.h"
 
 int run_game(const std::vector<std::string>& game_args) {
@@ -22,6 +23,8 @@ int run_game(const std::vector<std::string>& game_args) {
     bios_flag_set();
     frame_hooks_install();
     frame_ticks_set(0);
+    text_memory.function_row_visible = false; // as start-up hides them
+    text_memory.cursor_visible = false;
     gfx_set_analog_mode(true);
     gfx_set_display(true);
     read_key();

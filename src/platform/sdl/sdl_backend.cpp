@@ -28,7 +28,9 @@ struct Window {
     bool fullscreen = false;
     uint64_t start_counter = 0;
     uint64_t counter_hz = 1;
-    std::vector<uint32_t> picture, shown;
+    std::vector<uint32_t> picture;
+    // What the last picture was made from; an unchanged machine is not drawn again.
+    std::vector<uint8_t> source, last_source;
     bool dirty = true;
     uint8_t lines = 0;
     std::vector<SDL_GameController*> controllers;
@@ -282,11 +284,31 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     }
 }
 
+// Everything the picture depends on, in one byte string.
+void snapshot_sources() {
+    const auto& g = graphics_memory;
+    win.source.clear();
+    auto add = [](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        win.source.insert(win.source.end(), b, b + n);
+    };
+    add(g.planes[g.shown_page], sizeof g.planes[0]);
+    uint8_t flags[4] = {g.display_on, g.analog_mode, g.line_doubled, g.shown_page};
+    add(flags, 4);
+    add(g.analog_palette, sizeof g.analog_palette);
+    add(g.digital_palette, sizeof g.digital_palette);
+    add(&text_memory, sizeof text_memory);
+    // The cursor blinks: its phase is part of the picture while it is shown.
+    uint8_t blink = text_memory.cursor_visible ? (machine_clock.vsync_count / 16) & 1 : 0;
+    add(&blink, 1);
+}
+
 void present() {
-    host_compose_frame(win.picture.data());
-    if (!win.dirty && win.picture == win.shown) return;
-    win.shown = win.picture;
+    snapshot_sources();
+    if (!win.dirty && win.source == win.last_source) return;
+    win.last_source.swap(win.source);
     win.dirty = false;
+    host_compose_frame(win.picture.data());
     SDL_UpdateTexture(win.texture, nullptr, win.picture.data(), screen_width * 4);
     int w, h;
     SDL_GetRendererOutputSize(win.renderer, &w, &h);
@@ -362,7 +384,6 @@ bool sdl_open(const HostOptions& o, std::string& error) {
     win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
                                     SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
     win.picture.assign(screen_width * screen_height, 0);
-    win.shown.assign(screen_width * screen_height, 1);
     if (o.fullscreen) toggle_fullscreen();
     SDL_StartTextInput();
     win.start_counter = SDL_GetPerformanceCounter();
