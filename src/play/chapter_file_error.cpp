@@ -1,12 +1,12 @@
 // A broken chapter file ends the program from inside chapter play. The hooks, the
 // sound timer, graphics mode and the BIOS flag are put back in shutdown order
-// before the message, so the program never ends with them still in place.
+// before the message, so the program never ends with them still in place. The
+// message goes to the console and the terminal character by character.
 #include "chapter_file_error.h"
-
-#include <cstdio>
 
 #include "display/graphics.h"
 #include "machine/frame_counter.h"
+#include "machine/messages.h"
 #include "platform/host.h"
 #include "sound/music.h"
 
@@ -17,7 +17,6 @@ void chapter_file_error() {
     sound_shutdown();
     graphics_off();
     bios_flag_restore();
-    for (const char* c = chapter_file_error_message; *c; c++) std::fputc(*c, stdout);
-    std::fflush(stdout);
+    message_print(chapter_file_error_message);
     host_exit(1);
 }

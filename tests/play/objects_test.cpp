@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "machine/game_state.h"
+#include "machine/messages.h"
 #include "play/motion.h"
 #include "play_fixture.h"
 
@@ -63,7 +64,8 @@ TEST_F(ObjectsTest, NoFreePlaceIsABrokenChapterFile) {
     chapter_state.walls[1] = Wall{2, 0, 0, 640, 400};
     EXPECT_EXIT(
         {
-            dup2(2, 1); // the console message, where the death test can read it
+            dup2(2, 1); // the terminal copy of the message, where the test reads it
+            messages_reset();
             place_objects();
         },
         testing::ExitedWithCode(1), "ZELB.DAT ");
