@@ -73,6 +73,9 @@ const TextCase text_cases[] = {
       {22, "line 21"},
       {23, ""}}},
     {"dollar_cuts_its_piece", "cost $5\r\nnext\r\n", {{0, "cost next"}, {1, ""}}},
+    {"dollar_cuts_only_its_piece_of_78_bytes",
+     std::string(77, 'a') + "$bc\r\nnext\r\n",
+     {{0, std::string(77, 'a') + "bc"}, {1, "next"}}},
 };
 
 class PanicText : public testing::TestWithParam<TextCase> {};
