@@ -8,7 +8,7 @@
 
 #include "platform/text_memory.h"
 
-ConsoleState console;
+ConsoleState console = {attr_white, 0, false, 0, {}, 0, 0};
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "console.h"
 
-MessageState messages;
+MessageState messages = {stdout, false, 0, false, 0, {}, nullptr};
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/graphics_memory.h"
 #include "platform/text_memory.h"
 
-SavedScreens saved_screens;
+SavedScreens saved_screens = {nullptr, {}, 0, 0, {}, -1};
 
 namespace {
 
