@@ -1,10 +1,11 @@
 // Reading zelb.bgm: songs ended by '*', each character sent to one of the three
-// part buffers by commas, colons and line ends, with comments and quoted titles.
+// part buffers by commas, colons and line ends, with comments and quoted titles
+// (echoed on the console when asked).
 #include <cstring>
 
 #include "dos_text.h"
+#include "machine/console.h"
 #include "music.h"
-#include "title_echo.h"
 
 namespace {
 char upper(char c) {
@@ -42,10 +43,10 @@ bool read_song(DosText& t, uint16_t* lengths, uint16_t echo) {
         case '"': // a title, up to the next quote or the line end
             for (c = dos_text_get(t); c != '"' && c != '\n' && c != dos_text_end;
                  c = dos_text_get(t))
-                if (echo == 1) title_echo_char(static_cast<char>(c));
+                if (echo == 1) console_put_char(static_cast<uint8_t>(c));
             if (echo == 1) {
-                title_echo_char('\r');
-                title_echo_char('\n');
+                console_put_char('\r');
+                console_put_char('\n');
             }
             break;
         default: append(lengths, part, static_cast<char>(c)); break;

@@ -1,4 +1,6 @@
 // Reading zelb.bgm: which characters go to which part, and the load results.
+#include "machine/console.h"
+#include "platform/text_memory.h"
 #include "sound_fixture.h"
 
 struct SplitCase {
@@ -80,10 +82,17 @@ TEST_F(SoundTest, songs_lie_side_by_side_with_their_tempo) {
 
 TEST_F(SoundTest, titles_are_echoed_only_when_asked) {
     std::string path = write_temp("titles.bgm", "\"Opening\"C\n\"Two\nD\n");
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(music_load(path.c_str(), 120, 1), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Opening\r\nTwo\r\n");
-    testing::internal::CaptureStdout();
+    auto row = [](int r) {
+        std::string s;
+        for (int c = 0; c < 8; c++) s += static_cast<char>(text_memory.chars[r * text_columns + c]);
+        return s;
+    };
+    console_reset();
     ASSERT_EQ(music_load(path.c_str(), 120, 0), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(row(0), "        ");
+    ASSERT_EQ(music_load(path.c_str(), 120, 1), 0);
+    EXPECT_EQ(row(0), "Opening ");
+    EXPECT_EQ(row(1), "Two     ");
+    EXPECT_EQ(text_memory.cursor_row, 2);
+    EXPECT_EQ(text_memory.cursor_col, 0);
 }
