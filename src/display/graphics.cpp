@@ -73,15 +73,16 @@ int outcode(int x, int y) {
 }
 
 // Moves (x, y) onto the boundary named by the first set bit of its outcode, in the
-// order 8, 4, 1, 2, along the line to (xo, yo); returns the new outcode.
+// order 8, 4, 1, 2, along the line to (xo, yo); returns the new outcode. With
+// 16-bit ends the product fits 32 bits, as on the machine; the quotient truncates.
 int clip_point(int& x, int& y, int code, int xo, int yo) {
     if (code & 12) {
-        int32_t edge = code & 8 ? 0 : max_y;
-        x += static_cast<int32_t>((edge - y) * (xo - x)) / (yo - y);
+        int edge = code & 8 ? 0 : max_y;
+        x += static_cast<int>(int64_t(edge - y) * (xo - x) / (yo - y));
         y = edge;
     } else {
-        int32_t edge = code & 1 ? 0 : max_x;
-        y += static_cast<int32_t>((edge - x) * (yo - y)) / (xo - x);
+        int edge = code & 1 ? 0 : max_x;
+        y += static_cast<int>(int64_t(edge - x) * (yo - y) / (xo - x));
         x = edge;
     }
     return outcode(x, y);

@@ -40,6 +40,7 @@ const LineCase line_cases[] = {
     {"rising line clipped at the top", 0, 10, 20, -10,
      [](int x, int y) { return x + y == 10 && x <= 10; }},
     {"passes outside the top-left corner", -20, 15, 15, -20, [](int, int) { return false; }},
+    {"far-off ends", -32768, -32768, 32767, 32767, [](int x, int y) { return x == y && x <= 399; }},
     {"both ends left of the screen", -5, 0, -1, 300, [](int, int) { return false; }},
 };
 

@@ -1,0 +1,88 @@
+// How long the display's drawing takes: one chapter step's bodies (17 sprites
+// erased from page 1 and drawn again), page copies, boxes and cell text.
+#include <benchmark/benchmark.h>
+
+#include "display/display_state.h"
+#include "display/graphic_text.h"
+#include "display/graphics.h"
+#include "display/patterns.h"
+#include "platform/graphics_memory.h"
+
+namespace {
+void start_display() {
+    graphics_memory_reset();
+    display_reset();
+    graphics_on();
+    register_builtin_patterns();
+    draw_to_page(1);
+    for (int16_t y = 0; y < 400; y += 16) fill_box(0, y, 639, y + 7, y / 16 % 16);
+    copy_page(1, 0);
+}
+
+// The ball and 16 objects of mixed sizes, each erased at its old place and drawn
+// one pixel further on, as a game step does.
+void BM_ChapterStepBodies(benchmark::State& state) {
+    start_display();
+    struct Body {
+        int16_t x, y, pattern;
+    } bodies[17];
+    for (int i = 0; i < 17; i++)
+        bodies[i] = {int16_t(20 + 35 * i), int16_t(40 + 19 * i), int16_t(i == 0 ? 0 : 3 + i % 4)};
+    for (auto _ : state) {
+        for (auto& b : bodies) {
+            restore_background(b.x, b.y, pattern_handles[b.pattern]);
+            b.x = b.x >= 580 ? 20 : b.x + 1;
+            draw_pattern(b.x, b.y, pattern_handles[b.pattern]);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 17);
+}
+BENCHMARK(BM_ChapterStepBodies);
+
+void BM_CopyPage(benchmark::State& state) {
+    start_display();
+    display.no_free_memory = state.range(0) != 0; // 1: the row-by-row path
+    for (auto _ : state) {
+        copy_page(1, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 4 * plane_bytes);
+}
+BENCHMARK(BM_CopyPage)->Arg(0)->Arg(1);
+
+void BM_FillScreen(benchmark::State& state) {
+    start_display();
+    int colour = 0;
+    for (auto _ : state) {
+        fill_box(0, 0, 639, 399, ++colour & 15);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FillScreen);
+
+void BM_DiagonalLines(benchmark::State& state) {
+    start_display();
+    for (auto _ : state) {
+        draw_line(0, 0, 639, 399, 7);
+        draw_line(0, 399, 639, 0, 5);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DiagonalLines);
+
+// A 40-cell status line in the dithered transparent mode (the font is blank here:
+// the cost does not depend on the glyphs).
+void BM_StatusLineText(benchmark::State& state) {
+    start_display();
+    alloc_font(1);
+    set_text_colours(15, 2, 2);
+    for (auto _ : state) {
+        draw_text_16(0, 24, "SCORE 0012340 BALLS 03 CHAPTER 12 TIME 9");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StatusLineText);
+} // namespace
+
+BENCHMARK_MAIN();
