@@ -97,11 +97,13 @@ struct Renderer {
     uint64_t pos = 0;    // next output sample
     int64_t offset = 0;
     BeeperState state{1229, 0};
-    // The square wave: it keeps running, at the last audible pitch, while it fades.
+    // The square wave: it keeps running, at the last audible pitch, while it fades,
+    // and costs nothing while the beeper is silent.
     bool running = false;
     double half_period = 0; // samples
     double next_edge = 0;   // output-sample time of the next edge (undelayed)
     double sign = 1;        // the square's level between edges, +1 or -1
+    double stop_at = 0;     // once faded out after the beeper fell silent, it stops
     double integral = 1;    // the band-limited square, summed from the deltas (= sign at rest)
     double ring[ring_size] = {};
     // The gate's soft envelope.
@@ -166,6 +168,10 @@ void add_step(Renderer& r, double t, double height) {
 // The square wave's edges before time t.
 void run_square(Renderer& r, double t) {
     if (!r.running) return;
+    if (r.stop_at <= t) {
+        t = r.stop_at;
+        r.running = false;
+    }
     while (r.next_edge < t) {
         add_step(r, r.next_edge, -2 * r.sign);
         r.sign = -r.sign;
@@ -189,9 +195,13 @@ void apply_event(Renderer& r, const BeeperEvent& e, double t) {
     bool was = audible(r.state);
     r.state = now;
     if (!audible(now)) {
-        if (was) queue_gate(r, t, 0);
+        if (was) {
+            queue_gate(r, t, 0);
+            r.stop_at = t + gate_ramp_samples + 1;
+        }
         return;
     }
+    r.stop_at = HUGE_VAL;
     double half = static_cast<double>(now.divisor) * audio_rate / (2.0 * pit_clock_hz);
     if (r.running) { // the phase runs on into the new pitch
         r.next_edge = t + (r.next_edge - t) * half / r.half_period;
@@ -204,9 +214,6 @@ void apply_event(Renderer& r, const BeeperEvent& e, double t) {
 }
 
 void render_chunk(Renderer& r, int16_t* out, size_t frames) {
-    // A silent, faded square costs nothing until the next tone.
-    if (!audible(r.state) && r.envelope == 0 && r.target == 0 && r.gate_count == 0)
-        r.running = false;
     uint64_t end = r.pos + frames;
     int64_t end_machine = static_cast<int64_t>(end) + r.offset;
     uint64_t up_to_ns = end_machine <= 0 ? 0 : (static_cast<uint64_t>(end_machine) * 62500 + 2) / 3;

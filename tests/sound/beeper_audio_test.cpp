@@ -1,0 +1,155 @@
+// The beeper as heard: its pitch, no alias of its square wave within 50 dB, silence
+// above hearing, and no click where the gate or the pitch changes.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/audio_out.h"
+#include "sound_fixture.h"
+#include "spectrum.h"
+
+namespace {
+constexpr size_t fft_size = 16384;
+
+// Renders machine time from 0 to the clock's present.
+std::vector<int16_t> render_all() {
+    std::vector<int16_t> out(clock_now_ns() * audio_rate / 1000000000u);
+    audio_render(out.data(), out.size(), 0);
+    return out;
+}
+
+// The strongest component that is no harmonic of f0, relative to the fundamental.
+double worst_alias_db(const std::vector<int16_t>& audio, size_t from, double f0) {
+    std::vector<double> db = power_spectrum_db(audio.data() + from, fft_size);
+    double bin_hz = static_cast<double>(audio_rate) / fft_size;
+    auto near_harmonic = [&](size_t bin) {
+        double f = static_cast<double>(bin) * bin_hz;
+        for (double h = f0; h < audio_rate / 2.0; h += 2 * f0)
+            if (std::abs(f - h) <= 5 * bin_hz) return true;
+        return f <= 5 * bin_hz;
+    };
+    double fundamental = *std::max_element(db.begin() + static_cast<long>(f0 / bin_hz) - 5,
+                                           db.begin() + static_cast<long>(f0 / bin_hz) + 6);
+    double worst = -1000;
+    for (size_t b = 0; b < db.size(); b++)
+        if (!near_harmonic(b)) worst = std::max(worst, db[b]);
+    return worst - fundamental;
+}
+
+size_t sample_at(double seconds) {
+    return static_cast<size_t>(seconds * audio_rate);
+}
+} // namespace
+
+TEST_F(SoundTest, high_tones_have_no_alias_within_50_db) {
+    // Divisors from 500 Hz up to about 5 kHz, between and on the notes.
+    const uint32_t divisors[] = {4915, 2458, 1229, 819, 700, 587, 536, 491};
+    for (uint32_t d : divisors) {
+        SCOPED_TRACE(testing::Message() << "divisor " << d);
+        start_headless_machine();
+        beeper_set_divisor(d);
+        beeper_set_gate(true);
+        clock_advance(500000000);
+        std::vector<int16_t> audio = render_all();
+        EXPECT_LT(worst_alias_db(audio, sample_at(0.1), static_cast<double>(pit_clock_hz) / d),
+                  -50);
+    }
+}
+
+TEST_F(SoundTest, a_3_khz_effect_has_no_alias_within_50_db) {
+    std::string values;
+    for (int i = 0; i < 120; i++) values += "3000 ";
+    ASSERT_EQ(load_effects(values + "0\n"), 0);
+    ASSERT_EQ(effect_start(1), 0);
+    ASSERT_EQ(effect_wait_end(), 0);
+    std::vector<int16_t> audio = render_all();
+    ASSERT_GT(audio.size(), sample_at(0.05) + fft_size);
+    EXPECT_LT(worst_alias_db(audio, sample_at(0.05), pit_clock_hz / (2458000.0 / 3000)), -50);
+}
+
+TEST_F(SoundTest, the_pitch_is_clock_over_divisor) {
+    select_song("O4A1\n");
+    ASSERT_EQ(music_start(), 0);
+    ASSERT_EQ(music_wait_end(), 0);
+    std::vector<int16_t> audio = render_all();
+    std::vector<double> db = power_spectrum_db(audio.data() + sample_at(0.2), fft_size);
+    size_t peak = static_cast<size_t>(std::max_element(db.begin() + 1, db.end()) - db.begin());
+    double bin_hz = static_cast<double>(audio_rate) / fft_size;
+    EXPECT_NEAR(static_cast<double>(peak) * bin_hz, 2457600.0 / 5586, bin_hz);
+}
+
+TEST_F(SoundTest, tones_above_hearing_are_silence) {
+    const uint32_t divisors[] = {100, 25, 122};
+    for (uint32_t d : divisors) {
+        SCOPED_TRACE(d);
+        start_headless_machine();
+        beeper_set_divisor(d);
+        beeper_set_gate(true);
+        clock_advance(100000000);
+        std::vector<int16_t> audio = render_all();
+        EXPECT_EQ(*std::max_element(audio.begin(), audio.end()), 0);
+        EXPECT_EQ(*std::min_element(audio.begin(), audio.end()), 0);
+    }
+}
+
+TEST_F(SoundTest, gate_and_pitch_changes_do_not_click) {
+    // Between the edges of a 100 Hz or 50 Hz tone the wave is flat for 5 or 10 ms, so
+    // a step there would be a click. Gate on, pitch change, gate off, each in the
+    // middle of a half-wave (the phase runs on: 100 Hz edges at 57.5 + 5k ms, then
+    // 50 Hz edges at 155 + 10k ms).
+    struct Change {
+        uint64_t at_ns;
+        uint32_t divisor;
+        bool gate;
+    };
+    const Change changes[] = {
+        {52500000, 24576, true}, {150000000, 49152, true}, {250000000, 49152, false}};
+    for (const auto& c : changes) {
+        clock_advance(c.at_ns - clock_now_ns());
+        beeper_set_divisor(c.divisor);
+        beeper_set_gate(c.gate);
+    }
+    clock_advance(50000000);
+    std::vector<int16_t> audio = render_all();
+    int loudest = 0;
+    for (int16_t s : audio) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+    EXPECT_GT(loudest, 4000); // a moderate level, well below full scale
+    EXPECT_LT(loudest, 12000);
+    for (const auto& c : changes) {
+        size_t at = static_cast<size_t>(c.at_ns * audio_rate / 1000000000u);
+        int jump = 0;
+        for (size_t i = at - 48; i < at + 144; i++)
+            jump = std::max(jump, std::abs(audio[i + 1] - audio[i]));
+        EXPECT_LT(jump, loudest / 20) << "change at " << c.at_ns;
+    }
+}
+
+TEST_F(SoundTest, headless_wav_capture_holds_the_same_audio) {
+    auto play = [](bool capture) {
+        for (int i = 0; i < 10; i++) {
+            beeper_set_divisor(5586 - 300 * i);
+            beeper_set_gate(i % 3 != 2);
+            clock_advance(10000000);
+            if (capture) wav_capture_pump(clock_now_ns());
+        }
+    };
+    std::string path = testing::TempDir() + "/capture.wav";
+    ASSERT_TRUE(wav_capture_open(path));
+    play(true);
+    ASSERT_TRUE(wav_capture_close());
+    start_headless_machine();
+    play(false);
+    std::vector<int16_t> direct = render_all();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> wav(direct.size() + 4096);
+    std::fseek(f, 44, SEEK_SET);
+    size_t n = std::fread(wav.data(), 2, wav.size(), f);
+    std::fclose(f);
+    ASSERT_GE(n, direct.size());
+    int loudest = 0;
+    for (size_t i = 0; i < direct.size(); i++) {
+        ASSERT_EQ(wav[i], direct[i]) << i;
+        loudest = std::max(loudest, std::abs(static_cast<int>(direct[i])));
+    }
+    EXPECT_GT(loudest, 4000);
+}
