@@ -1,0 +1,92 @@
+// How long the sound takes: one tick of the sound timer with a three-part song and
+// an effect running, and the band-limited rendering of one second of beeper audio.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/audio_out.h"
+#include "platform/beeper.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "sound/effects.h"
+#include "sound/music.h"
+
+namespace {
+std::string write_file(const char* name, const char* text) {
+    std::string path = std::string("/tmp/") + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs(text, f);
+    std::fclose(f);
+    return path;
+}
+
+// The headless machine with a busy three-part song looping and a long effect loaded.
+void start_sound(const char* song) {
+    HostOptions options;
+    options.headless = true;
+    options.start_time = "2026-01-01T12:00:00";
+    std::string error;
+    host_start(options, headless_backend(), "zelb_bench", error);
+    sound_reset();
+    sound_init(6144);
+    music_load(write_file("bench.bgm", song).c_str(), 120, 0);
+    effects_load(
+        write_file("bench.efs", "3000 2500 2000 1500 1000 500 1000 1500 2000 2500 0\n").c_str());
+    music_select(1);
+    music_start();
+}
+
+const char* arpeggio = "t150 o5 l16 cegbagfedc<bagfed,o4 l8 ceg>c<bgec,o3 l4 c g e g\n";
+
+void drain_beeper() {
+    BeeperEvent ev[256];
+    while (beeper_take_events(ev, 256, UINT64_MAX) == 256) {
+    }
+}
+
+void BM_SoundTimerTick(benchmark::State& state) {
+    start_sound(arpeggio);
+    uint64_t n = 0;
+    for (auto _ : state) {
+        if (!effects.playing) effect_start(1);
+        sound_timer_tick();
+        if ((++n & 4095) == 0) drain_beeper();
+    }
+    state.SetItemsProcessed(state.iterations());
+    sound_reset();
+}
+BENCHMARK(BM_SoundTimerTick);
+
+// One second of audio: the song with effects over it (range 0), a held 5 kHz tone
+// (1, the most edges a second), or the lowest note, C in octave 1 (2).
+void BM_RenderOneSecond(benchmark::State& state) {
+    std::vector<int16_t> out(audio_rate);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(0) == 0) {
+            start_sound(arpeggio);
+            for (int i = 0; i < 20; i++) {
+                effect_start(1);
+                clock_advance(50000000);
+            }
+        } else {
+            start_sound(state.range(0) == 1 ? "R\n" : "O1C1\n");
+            if (state.range(0) == 1) {
+                music_stop();
+                beeper_set_divisor(pit_clock_hz / 5000);
+                beeper_set_gate(true);
+            }
+            clock_advance(1000000000);
+        }
+        state.ResumeTiming();
+        audio_render(out.data(), out.size(), 0);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * audio_rate);
+    sound_reset();
+}
+BENCHMARK(BM_RenderOneSecond)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+} // namespace
+BENCHMARK_MAIN();
