@@ -106,3 +106,27 @@ TEST_F(SoundTest, zelbtool_song_of_a4_measures_440_hz_in_sox) {
     pclose(p);
     EXPECT_NEAR(hz, 440, 4.4);
 }
+
+TEST_F(SoundTest, zelbtool_song_and_effect_exit_codes) {
+    std::string tool = game_dir() + "/zelbtool";
+    std::string bgm = game_dir() + "/zelb.bgm", efs = game_dir() + "/zelb.efs";
+    std::string wav = testing::TempDir() + "/out.wav";
+    std::string missing = testing::TempDir() + "/missing.bgm";
+    struct Case {
+        std::string args;
+        int status;
+    };
+    const Case cases[] = {
+        {"song " + bgm + " 9 " + wav, 0},   {"song " + bgm + " --list", 0},
+        {"effect " + efs + " 9 " + wav, 0}, {"song " + bgm + " 10 " + wav, 1},
+        {"effect " + efs + " 0 " + wav, 1}, {"song " + missing + " 1 " + wav, 1},
+        {"song " + bgm + " x " + wav, 2},   {"song " + bgm, 2},
+        {"effect " + efs + " 1", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        int r = std::system((tool + " " + c.args + " > /dev/null 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(r));
+        EXPECT_EQ(WEXITSTATUS(r), c.status);
+    }
+}
