@@ -1,6 +1,10 @@
 // Test fixture helpers: bring the whole machine up on the headless backend, in
 // virtual time, with every game-side state at its start value.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "machine/frame_counter.h"
@@ -26,4 +30,18 @@ inline std::string game_dir() {
 }
 inline std::string source_dir() {
     return ZELB_SOURCE_DIR;
+}
+
+// A file in the test's own temporary folder holding text; returns its path.
+inline std::string write_temp_file(const std::string& name, const std::string& text) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+inline std::string read_whole_file(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // Something like a menu: steps of two frames, keys taken now and then, the input
 // record read, a wait on the retrace bit every so often.
 void workload() {
@@ -45,7 +38,7 @@ std::string run(HostOptions o) {
     }
     workload();
     host_finish();
-    return read_file(o.trace_file);
+    return read_whole_file(o.trace_file);
 }
 
 TEST(Determinism, ScriptTwiceAndItsReplayAgree) {

@@ -12,12 +12,6 @@
 
 namespace {
 
-std::string write_script(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
-}
-
 void run_frames(uint64_t n) {
     clock_advance(vsync_time_ns(machine_clock.vsync_count + n) - clock_now_ns());
 }
@@ -72,7 +66,7 @@ TEST(ReadInput, NoControllerMeansKeyboardOnly) {
 
 TEST(ReadInput, ControllerTriggerAlone) {
     HostOptions o;
-    o.input_file = write_script("joy.txt", "controller\nat 3\njoy a\n");
+    o.input_file = write_temp_file("joy.txt", "controller\nat 3\njoy a\n");
     ASSERT_TRUE(start_headless_machine(o));
     ASSERT_EQ(joystick_detect(), 1);
     run_frames(3);
@@ -93,7 +87,7 @@ TEST(ReadInput, BoardThatDoesNotEchoIsAbsent) {
 TEST(KeyBuffer, ScanCodeWithModifiersAndOrder) {
     HostOptions o;
     o.input_file =
-        write_script("keys.txt", "press SHIFT\ntap A\nrelease SHIFT\npress CTRL\ntap Q\n");
+        write_temp_file("keys.txt", "press SHIFT\ntap A\nrelease SHIFT\npress CTRL\ntap Q\n");
     ASSERT_TRUE(start_headless_machine(o));
     EXPECT_EQ(read_key(), 0x70); // SHIFT itself is a key
     EXPECT_EQ(read_key(), 0x1D);
@@ -104,7 +98,7 @@ TEST(KeyBuffer, ScanCodeWithModifiersAndOrder) {
 
 TEST(KeyBuffer, HeldKeyRepeatsAndFullBufferDrops) {
     HostOptions o;
-    o.input_file = write_script("hold.txt", "press Z\n");
+    o.input_file = write_temp_file("hold.txt", "press Z\n");
     ASSERT_TRUE(start_headless_machine(o));
     run_frames(1);
     EXPECT_EQ(keyboard.count, 1);
@@ -119,7 +113,7 @@ TEST(KeyBuffer, HeldKeyRepeatsAndFullBufferDrops) {
 
 TEST(KeyBuffer, TypedTextReachesTheCharacterCodes) {
     HostOptions o;
-    o.input_file = write_script("type.txt", "type aB1!\ntap RETURN\n");
+    o.input_file = write_temp_file("type.txt", "type aB1!\ntap RETURN\n");
     ASSERT_TRUE(start_headless_machine(o));
     std::string got;
     for (int i = 0; i < 5; i++) got += static_cast<char>(read_key_char());

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string write_script(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
-}
-
 void run_to_frame(uint64_t k) {
     clock_advance(vsync_time_ns(k) + 5000000 - clock_now_ns());
 }
@@ -41,7 +35,7 @@ TEST(WaitFrames, StartedInsideTheRetraceWaitsForTheNextEdge) {
 
 TEST(WaitFrames, KeyEndsItButAnEarlierKeyDoesNot) {
     HostOptions o;
-    o.input_file = write_script("w.txt", "at 2\ntap X\nat 20\ntap Z\n");
+    o.input_file = write_temp_file("w.txt", "at 2\ntap X\nat 20\ntap Z\n");
     ASSERT_TRUE(start_headless_machine(o));
     run_to_frame(5); // X waits in the buffer now
     wait_frames(50); // emptied first, then ends at Z
@@ -72,7 +66,7 @@ TEST(AskYesNo, AnswersFromHeldKeysAndJoystick) {
     };
     for (const auto& c : cases) {
         HostOptions o;
-        o.input_file = write_script("yn.txt", c.script);
+        o.input_file = write_temp_file("yn.txt", c.script);
         ASSERT_TRUE(start_headless_machine(o));
         game.joystick_in_use = c.joystick_in_use;
         if (c.joystick_in_use) joystick_detect();

@@ -2,21 +2,18 @@
 // each kind of mistake.
 #include <gtest/gtest.h>
 
+#include "test_machine.h"
+
 #include <fstream>
 
 #include "platform/input_events.h"
 
 namespace {
 
-std::string write(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
-}
-
 TEST(InputScript, Commands) {
-    std::string path = write("ok.txt", "# a comment\n\nwait 4\ntap RETURN\npress kp7 # up-left\n"
-                                       "at 20\nrelease KP7\ntype a#\njoy up b\nquit\n");
+    std::string path =
+        write_temp_file("ok.txt", "# a comment\n\nwait 4\ntap RETURN\npress kp7 # up-left\n"
+                                  "at 20\nrelease KP7\ntype a#\njoy up b\nquit\n");
     InputScript s;
     std::string error;
     ASSERT_TRUE(load_input_script(path, s, error)) << error;
@@ -56,7 +53,7 @@ TEST(InputScript, MistakesNameFileAndLine) {
         {"type \xC3\xA9\n", ":1: no key types"},
     };
     for (const auto& [text, message] : cases) {
-        std::string path = write("bad.txt", text);
+        std::string path = write_temp_file("bad.txt", text);
         InputScript s;
         std::string error;
         EXPECT_FALSE(load_input_script(path, s, error)) << text;
@@ -111,7 +108,7 @@ TEST(Replay, MistakesNameFileAndLine) {
         {"zelb-replay 1\n5 quit\n", "has no start line"},
     };
     for (const auto& [text, message] : cases) {
-        std::string path = write("bad.replay", text);
+        std::string path = write_temp_file("bad.replay", text);
         ReplayHeader h;
         std::vector<InputEvent> events;
         std::string error;

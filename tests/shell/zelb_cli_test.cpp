@@ -30,19 +30,6 @@ Result zelb(const std::string& args) {
     return r;
 }
 
-std::string write(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 TEST(ZelbCommandLine, HelpAndVersion) {
     Result help = zelb("--help");
     EXPECT_EQ(help.status, 0);
@@ -57,9 +44,9 @@ TEST(ZelbCommandLine, HelpAndVersion) {
 }
 
 TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
-    std::string script = write("cli-bad.txt", "wait 3\ntap RETURN\npress WHAT\n");
+    std::string script = write_temp_file("cli-bad.txt", "wait 3\ntap RETURN\npress WHAT\n");
     std::string replay =
-        write("cli-bad.replay", "zelb-replay 1\nstart 2026-01-01T00:00:00\n3 sideways\n");
+        write_temp_file("cli-bad.replay", "zelb-replay 1\nstart 2026-01-01T00:00:00\n3 sideways\n");
     const std::pair<std::string, std::string> cases[] = {
         {"--max-frames=ten", "--max-frames needs a number"},
         {"--window-scale=99", "--window-scale needs"},
@@ -77,7 +64,7 @@ TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
 }
 
 TEST(ZelbCommandLine, HeadlessRunWithScreenshotAndReplay) {
-    std::string script = write("cli-run.txt", "wait 30\ntap RETURN\n");
+    std::string script = write_temp_file("cli-run.txt", "wait 30\ntap RETURN\n");
     std::string shot = testing::TempDir() + "cli-shot.png";
     std::string replay = testing::TempDir() + "cli-run.replay";
     std::string trace1 = testing::TempDir() + "cli-trace1.txt";
@@ -87,15 +74,15 @@ TEST(ZelbCommandLine, HeadlessRunWithScreenshotAndReplay) {
         zelb("--headless --max-frames=2000 --start-time=2026-03-04T05:06:07 /D5 --input=" + script +
              " --screenshot=" + shot + " --record=" + replay + " --trace=" + trace1);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(read_file(shot).substr(1, 3), "PNG");
-    std::string rec = read_file(replay);
+    EXPECT_EQ(read_whole_file(shot).substr(1, 3), "PNG");
+    std::string rec = read_whole_file(replay);
     EXPECT_NE(rec.find("args /D5\n"), std::string::npos) << rec;
     EXPECT_NE(rec.find("start 2026-03-04T05:06:07\n"), std::string::npos) << rec;
     // Played back with other game options on the command line: the replay's own win.
     r = zelb("--headless --max-frames=2000 /D1 /B --replay=" + replay + " --trace=" + trace2);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(read_file(trace1), read_file(trace2));
-    EXPECT_EQ(read_file(trace2).rfind("args /D5\n", 0), 0u);
+    EXPECT_EQ(read_whole_file(trace1), read_whole_file(trace2));
+    EXPECT_EQ(read_whole_file(trace2).rfind("args /D5\n", 0), 0u);
 }
 
 TEST(ZelbCommandLine, MaxFramesStopsARun) {
