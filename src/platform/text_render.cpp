@@ -22,12 +22,15 @@ uint32_t attr_colour(uint8_t attr) {
            (attr & 0x20 ? 0x0000FFu : 0);
 }
 
-// The 16 rows of dots of one cell, bit 7 leftmost.
-void cell_rows(uint16_t word, uint8_t rows[16]) {
+// The 16 rows of dots of one cell, bit 7 leftmost. `next` is the word of the cell
+// to its right: user-defined characters 0 and 128 have a high byte of 0 in their
+// left half, which only their right half tells apart from the codes 0x56 and 0x57.
+void cell_rows(uint16_t word, uint16_t next, uint8_t rows[16]) {
     uint8_t lo = static_cast<uint8_t>(word), hi = static_cast<uint8_t>(word >> 8);
     const uint8_t* glyph = nullptr;
     int stride = 1, half = 0;
-    if (hi == 0) {
+    bool user_left = (lo == 0x56 || lo == 0x57) && next == (word | 0x8000);
+    if (hi == 0 && !user_left) {
         glyph = chargen.loaded ? chargen.half[lo] : nullptr;
     } else {
         // Full width: low byte the JIS row byte - 0x20, high byte the column byte,
@@ -59,17 +62,25 @@ void text_layer_compose(uint32_t* rgb, uint64_t frame) {
     if (!t.text_display_on) return;
     load_chargen_once();
     bool blink_shown = frame % blink_frames < blink_frames / 2;
+    // The cursor reverses the dots of its cell, in the cell's colour, all 16 lines.
+    int cursor_cell = -1;
+    if (t.cursor_visible && frame % cursor_blink_frames < cursor_blink_frames / 2 &&
+        t.cursor_row < text_rows && t.cursor_col < text_columns)
+        cursor_cell = t.cursor_row * text_columns + t.cursor_col;
     for (int cell = 0; cell < text_cells; cell++) {
         uint8_t attr = t.attrs[cell];
-        if (!(attr & attr_visible)) continue;
-        uint8_t rows[16];
-        if ((attr & attr_blink) && !blink_shown) {
-            for (auto& r : rows) r = 0;
-        } else {
-            cell_rows(t.chars[cell], rows);
+        uint8_t rows[16] = {};
+        if (!(attr & attr_visible)) {
+            if (cell != cursor_cell) continue;
+        } else if (!(attr & attr_blink) || blink_shown) {
+            cell_rows(t.chars[cell], cell + 1 < text_cells ? t.chars[cell + 1] : 0, rows);
         }
-        if (attr & attr_underline) rows[15] = 0xFF;
-        uint8_t flip = attr & attr_reverse ? 0xFF : 0x00;
+        uint8_t flip = 0x00;
+        if (attr & attr_visible) {
+            if (attr & attr_underline) rows[15] = 0xFF;
+            if (attr & attr_reverse) flip = 0xFF;
+        }
+        if (cell == cursor_cell) flip ^= 0xFF;
         uint32_t colour = attr_colour(attr);
         uint32_t* top = rgb + (cell / text_columns) * 16 * screen_width + (cell % text_columns) * 8;
         for (int r = 0; r < 16; r++) {
@@ -77,11 +88,5 @@ void text_layer_compose(uint32_t* rgb, uint64_t frame) {
             for (int x = 0; x < 8; x++)
                 if (bits & (0x80 >> x)) top[r * screen_width + x] = colour;
         }
-    }
-    if (t.cursor_visible && frame % cursor_blink_frames < cursor_blink_frames / 2 &&
-        t.cursor_row < text_rows && t.cursor_col < text_columns) {
-        uint32_t* top = rgb + t.cursor_row * 16 * screen_width + t.cursor_col * 8;
-        for (int r = 0; r < 16; r++)
-            for (int x = 0; x < 8; x++) top[r * screen_width + x] ^= 0xFFFFFFu;
     }
 }

@@ -2,7 +2,10 @@
 // user-defined characters, colours, reverse, secret, blinking and the cursor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/chargen.h"
@@ -53,6 +56,59 @@ TEST_F(TextRender, GlyphsComeFromTheUnifontBuild) {
     EXPECT_TRUE(has_dots(chargen_full_glyph(0x24, 0x22), 32)); // あ
     EXPECT_TRUE(has_dots(chargen_full_glyph(0x28, 0x21), 32)); // box drawing ─
     EXPECT_FALSE(has_dots(chargen.half[' '], 16));
+}
+
+// A glyph of unifont's Japanese file, read straight from the package.
+std::vector<uint8_t> unifont_glyph(uint32_t code) {
+    std::ifstream in("/usr/share/unifont/unifont_jp.hex");
+    char want[16];
+    std::snprintf(want, sizeof want, "%04X:", code);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(want, 0) != 0) continue;
+        std::vector<uint8_t> bytes;
+        for (size_t i = std::strlen(want); i + 1 < line.size(); i += 2)
+            bytes.push_back(static_cast<uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16)));
+        return bytes;
+    }
+    return {};
+}
+
+// JIS codes through CP932 to their characters: 0x3021 亜, 0x2422 あ; half-width
+// 0x5C is the yen sign and 0x7E the overline, as on the machine.
+TEST_F(TextRender, GlyphsAreUnifontsForTheirJisCodes) {
+    if (unifont_glyph(0x4E9C).empty()) GTEST_SKIP() << "unifont_jp.hex not in /usr/share/unifont";
+    const std::pair<int, uint32_t> full[] = {{0x3021, 0x4E9C}, {0x2422, 0x3042}, {0x2576, 0x30F6}};
+    for (auto [jis, code] : full) {
+        const uint8_t* g = chargen_full_glyph(jis >> 8, jis & 0xFF);
+        EXPECT_EQ(std::vector<uint8_t>(g, g + 32), unifont_glyph(code)) << std::hex << jis;
+    }
+    const std::pair<int, uint32_t> half[] = {
+        {'A', 'A'}, {0x5C, 0xA5}, {0x7E, 0x203E}, {0xB1, 0xFF71}};
+    for (auto [c, code] : half)
+        EXPECT_EQ(std::vector<uint8_t>(chargen.half[c], chargen.half[c] + 16), unifont_glyph(code))
+            << std::hex << c;
+}
+
+// Narrow box-drawing pieces are stretched over the full-width cell so that they join:
+// ─ (JIS 0x2821) is one dot row across all 16 columns, │ (0x2822) the same dots in every
+// row.
+TEST_F(TextRender, BoxDrawingJoinsItsNeighbours) {
+    const uint8_t* h = chargen_full_glyph(0x28, 0x21);
+    int full_rows = 0;
+    for (int r = 0; r < 16; r++) {
+        if (h[2 * r] == 0xFF && h[2 * r + 1] == 0xFF)
+            full_rows++;
+        else
+            EXPECT_EQ(h[2 * r] | h[2 * r + 1], 0) << "row " << r;
+    }
+    EXPECT_GE(full_rows, 1);
+    const uint8_t* v = chargen_full_glyph(0x28, 0x22);
+    EXPECT_NE(v[0] | v[1], 0);
+    for (int r = 1; r < 16; r++) {
+        EXPECT_EQ(v[2 * r], v[0]) << "row " << r;
+        EXPECT_EQ(v[2 * r + 1], v[1]) << "row " << r;
+    }
 }
 
 struct AttrCase {
@@ -125,6 +181,42 @@ TEST_F(TextRender, CursorBlinksWhenShown) {
     EXPECT_EQ(compose(20)[at + 5 * screen_width + 3], 0u);
     text_memory.cursor_visible = false;
     EXPECT_EQ(compose(0)[at + 5 * screen_width + 3], 0u);
+}
+
+// The cursor reverses its cell on the text layer: a block in the cell's colour over
+// whatever the graphics show, the dots of a character there let through.
+TEST_F(TextRender, CursorIsAReversedCellOverTheGraphics) {
+    gfx_set_display(true);
+    std::memset(graphics_memory.planes[0][0], 0xFF, plane_bytes); // blue everywhere
+    console_write("\x1b[33mA\x1b[mB\x1b[1;1H");
+    text_memory.cursor_visible = true;
+    auto rgb = compose(0);
+    expect_cell(rgb, 0, chargen.half['A'], 1, 0x0000FF, 0xFFFF00);
+    expect_cell(rgb, 1, chargen.half['B'], 1, 0xFFFFFF, 0x0000FF);
+    console_write("\x1b[1;3H"); // a blank white cell: a white block
+    rgb = compose(0);
+    expect_cell(rgb, 2, chargen.half[' '], 1, 0, 0xFFFFFF);
+    expect_cell(rgb, 0, chargen.half['A'], 1, 0xFFFF00, 0x0000FF);
+}
+
+// User-defined characters 0 and 128 have a left half whose high byte is 0.
+TEST_F(TextRender, UserDefinedCharactersZeroAndOneTwentyEight) {
+    const uint16_t words[] = {0x0056, 0x8056, 0x0057, 0x8057, 0x0056, 0x0057};
+    for (int i = 0; i < 6; i++) {
+        text_memory.chars[i] = words[i];
+        text_memory.attrs[i] = attr_white;
+    }
+    for (int i = 0; i < 32; i++) {
+        text_memory.user_chars[0][i] = static_cast<uint8_t>(0x11 * (i % 15) + 1);
+        text_memory.user_chars[128][i] = static_cast<uint8_t>(0x80 >> (i % 8));
+    }
+    auto rgb = compose();
+    expect_cell(rgb, 0, text_memory.user_chars[0], 2, 0xFFFFFF, 0);
+    expect_cell(rgb, 1, text_memory.user_chars[0] + 1, 2, 0xFFFFFF, 0);
+    expect_cell(rgb, 2, text_memory.user_chars[128], 2, 0xFFFFFF, 0);
+    expect_cell(rgb, 3, text_memory.user_chars[128] + 1, 2, 0xFFFFFF, 0);
+    expect_cell(rgb, 4, chargen.half['V'], 1, 0xFFFFFF, 0); // half-width V and W
+    expect_cell(rgb, 5, chargen.half['W'], 1, 0xFFFFFF, 0);
 }
 
 TEST_F(TextRender, TextDisplayOffDrawsNothing) {
