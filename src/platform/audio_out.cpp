@@ -220,7 +220,11 @@ void render_chunk(Renderer& r, int16_t* out, size_t frames) {
     static thread_local std::vector<BeeperEvent> events;
     feed_take(r, up_to_ns, events);
     double t_now = static_cast<double>(r.pos);
-    for (const BeeperEvent& e : events) {
+    for (size_t k = 0; k < events.size(); k++) {
+        const BeeperEvent& e = events[k];
+        // Changes of one instant (beeper_silence puts the resting pitch in place and
+        // closes the gate) count as one: only the state they leave is heard.
+        if (k + 1 < events.size() && events[k + 1].time_ns == e.time_ns) continue;
         double t = static_cast<double>(e.time_ns) * 3 / 62500 - static_cast<double>(r.offset);
         if (t < t_now) t = t_now; // heard late: at once
         run_square(r, t);

@@ -153,3 +153,25 @@ TEST_F(SoundTest, headless_wav_capture_holds_the_same_audio) {
     }
     EXPECT_GT(loudest, 4000);
 }
+
+TEST_F(SoundTest, a_note_falling_silent_fades_out_at_its_own_pitch) {
+    // beeper_silence puts the 2 kHz resting pitch in place in the same instant as it
+    // closes the gate: the fade must not sound that pitch.
+    auto play = [](bool resting_pitch) {
+        start_headless_machine();
+        beeper_set_divisor(9398); // C4, 261.5 Hz
+        beeper_set_gate(true);
+        clock_advance(100000000);
+        if (resting_pitch) beeper_set_divisor(1229);
+        beeper_set_gate(false);
+        clock_advance(20000000);
+        return render_all();
+    };
+    std::vector<int16_t> plain = play(false);
+    std::vector<int16_t> silenced = play(true);
+    ASSERT_EQ(plain.size(), silenced.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < plain.size(); i++)
+        if (plain[i] != silenced[i]) differ++;
+    EXPECT_EQ(differ, 0u);
+}
