@@ -48,7 +48,7 @@ void draw_force_field(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t st
         for (int16_t x = 16; x <= 592; x += 32) {
             const int16_t cx = wrap16(x + 16), cy = wrap16(y + 16);
             int16_t vx = wrap16(10 * gx), vy = wrap16(10 * gy);
-            int16_t dist = wrap16(std::abs(fy - cy) + std::abs(fx - cx));
+            int16_t dist = wrap16(std::abs(wrap16(fy - cy)) + std::abs(wrap16(fx - cx)));
             if (dist != 0) {
                 vx = wrap16(vx + wrap16(wrap16((cx - fx) * 30) / dist) * strength);
                 vy = wrap16(vy + wrap16(wrap16((cy - fy) * 30) / dist) * strength);

@@ -27,10 +27,12 @@ int16_t abs16(int16_t v) {
 }
 
 // Scales the velocity so that |vx| + |vy| is about `to`, the game's way: vx first,
-// then vy with the new vx. Returns the new speed.
+// then vy with the new vx. The product is a 16-bit one before the division, so a
+// velocity above 32767 / to comes out wrapped; the sum |vx| + |vy| is taken whole,
+// so that it is never 0. Returns the new speed.
 int16_t scale_velocity(Body& b, int16_t to) {
-    b.vx = wrap16(to * b.vx / (abs16(b.vx) + abs16(b.vy)));
-    b.vy = wrap16(to * b.vy / (abs16(b.vy) + abs16(b.vx)));
+    b.vx = wrap16(wrap16(to * b.vx) / (std::abs(b.vx) + std::abs(b.vy)));
+    b.vy = wrap16(wrap16(to * b.vy) / (std::abs(b.vy) + std::abs(b.vx)));
     return isqrt16(wrap16(b.vx * b.vx + b.vy * b.vy));
 }
 

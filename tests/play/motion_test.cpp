@@ -136,6 +136,9 @@ TEST_F(BallTest, HardWallsAndBorderBounceOrLoseTheBall) {
         {"left border at 22", 40, 200, -22, 0, 0, -11, 0, 1, 2},
         {"top border at 22", 300, 60, 0, -22, 0, 0, -15, 1, 2},
         {"bottom border at 24", 300, 360, 0, 24, 0, 0, 15, 1, 2},
+        // 25 x 2000 wraps to -15536 in 16 bits before the division by 2000.
+        {"speed 2000 scaled in 16 bits", 320, 200, 2000, 0, 0, -7, 0, 0, 0},
+        {"speed 1300 still fits", 320, 200, 0, 1300, 0, 0, 25, 0, 0},
     };
     for (const auto& c : cases) {
         chapter_state_reset();
@@ -239,7 +242,13 @@ TEST_F(ObjectMotionTest, SpeedLimitScalesByKind) {
         int16_t kind, vx, vy, vx_after, vy_after;
     };
     const Case cases[] = {
-        {1, 30, 10, 15, 8}, {3, 29, 0, 29, 0}, {-1, 30, 40, 10, 20}, {2, 150, 150, 12, 23}};
+        {1, 30, 10, 15, 8},
+        {3, 29, 0, 29, 0},
+        {-1, 30, 40, 10, 20},
+        {2, 150, 150, 12, 23},
+        // 29 x 2000 and 21 x -1600 wrap in 16 bits: -7536 / 2000 and 31936 / 1604.
+        {3, 2000, 0, -3, 0},
+        {1, 400, -1600, 4, 19}};
     for (const auto& c : cases) {
         chapter_state.bodies[1] = Body{c.kind, 320, 200, c.vx, c.vy, 0};
         object_walls(1);

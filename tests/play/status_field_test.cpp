@@ -1,5 +1,5 @@
-// The status line, the text erasing and the field drawing, checked against the
-// pictures the same drawing calls make with the expected texts and lines.
+// The status line, the text erasing and the field drawing, checked against pictures
+// worked out from the test font at the stated cells, or drawn with the stated lines.
 #include "machine/game_state.h"
 #include "play/field.h"
 #include "play/status_line.h"
@@ -36,16 +36,21 @@ TEST_F(StatusLineTest, ScoreAndBallsShowAsTheirTexts) {
                           {0, 152, "000000", "51"}};
     for (const auto& c : cases) {
         clear_pages();
+        // Over a coloured row, so that the opaque cells show as blanked.
+        draw_to_page(0);
+        fill_box(0, 0, 639, 15, 9);
         game.score = c.score;
         game.balls_left = c.balls;
         set_text_colours(2, 2, 0);
         show_score();
         show_balls();
-        const std::vector<uint8_t> shown = pages();
-        clear_pages();
-        draw_text_16(6, 0, c.score_text);
-        draw_text_16(35, 0, c.balls_text);
-        EXPECT_EQ(shown, pages()) << c.score_text << " " << c.balls_text;
+        Picture expected;
+        for (int x = 0; x < 640; x++)
+            for (int y = 0; y < 16; y++) expected.at(x, y) = 9;
+        cell_text(expected, 6, 0, 2, 2, 0, c.score_text);
+        cell_text(expected, 35, 0, 2, 2, 0, c.balls_text);
+        EXPECT_TRUE(page_picture(0) == expected) << c.score_text << " " << c.balls_text;
+        EXPECT_TRUE(page_picture(1) == Picture{});
     }
 }
 
@@ -53,19 +58,23 @@ TEST_F(StatusLineTest, PanelDrawsItsLabelsAndNumbers) {
     game.score = 42;
     game.balls_left = 3;
     draw_status_panel();
-    const std::vector<uint8_t> shown = pages();
-    clear_pages();
-    set_text_colours(3, 3, 2);
-    draw_text_16(14, 0, "<<        >>");
-    set_text_colours(14, 14, 2);
-    draw_text_16(16, 0, "ZELBORAT");
-    set_text_colours(4, 4, 2);
-    draw_text_16(0, 0, "SCORE");
-    draw_text_16(30, 0, "LEFT");
-    set_text_colours(2, 2, 0);
-    draw_text_16(6, 0, "000420");
-    draw_text_16(35, 0, "02");
-    EXPECT_EQ(shown, pages());
+    Picture expected;
+    // The blanks between the brackets have dots in this font: ZELBORAT goes over them.
+    cell_text(expected, 14, 0, 3, 3, 2, "<<        >>");
+    cell_text(expected, 16, 0, 14, 14, 2, "ZELBORAT");
+    cell_text(expected, 0, 0, 4, 4, 2, "SCORE");
+    cell_text(expected, 30, 0, 4, 4, 2, "LEFT");
+    cell_text(expected, 6, 0, 2, 2, 0, "000420");
+    cell_text(expected, 35, 0, 2, 2, 0, "02");
+    const Picture shown = page_picture(0);
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++)
+            ASSERT_EQ(int(shown.colour[y * 640 + x]), int(expected.at(x, y))) << x << "," << y;
+    EXPECT_TRUE(page_picture(1) == Picture{});
+    // The cells between the fields stay empty.
+    for (int column : {5, 12, 13, 28, 29, 37, 38, 39})
+        for (int x = column * 16; x < column * 16 + 16; x++)
+            for (int y = 0; y < 16; y++) ASSERT_EQ(page_pixel(0, x, y), 0) << x << "," << y;
 }
 
 TEST_F(StatusLineTest, EraseRowsRestoreOneBoxMoreThanN) {
