@@ -1,8 +1,11 @@
 // Lines, boxes, page copies, pages and palette fades on the graphics memory.
+#include <algorithm>
+#include <array>
 #include <set>
 #include <utility>
 
 #include "display_fixture.h"
+#include "platform/clock.h"
 
 namespace {
 using Pixels = std::set<std::pair<int, int>>;
@@ -71,6 +74,33 @@ TEST_F(DisplayTest, LineAcrossTheScreenIsClippedToItsEdges) {
     }
     EXPECT_EQ(page_pixel(0, 0, 113), 7);
     EXPECT_EQ(page_pixel(0, 639, 284), 7);
+}
+
+// The second clip works from the end already clipped: (-125, 28) is cut at x = 0 to
+// (0, 27), then (714, 17) at x = 639 towards (0, 27) to (639, 18); from the first
+// end as it was it would reach (639, 17). The row steps up once every 65536 / 923
+// columns, first between x 35 and 36.
+TEST_F(DisplayTest, SecondClipStartsFromTheClippedEnd) {
+    paint_page(0, 2);
+    draw_line(-125, 28, 714, 17, 11);
+    for (int x = 0; x < screen_width; x++) {
+        int hits = 0;
+        for (int y = 0; y < screen_height; y++) hits += page_pixel(0, x, y) == 11;
+        ASSERT_EQ(hits, 1) << "column " << x;
+    }
+    const std::pair<int, int> set[] = {{0, 27}, {35, 27}, {36, 26}, {639, 18}};
+    for (auto [x, y] : set) EXPECT_EQ(page_pixel(0, x, y), 11) << x << ", " << y;
+    EXPECT_EQ(page_pixel(0, 639, 17), 2);
+}
+
+// The screen diagonal counted by hand from its fraction 40921: (1, 1), (2, 1),
+// (3, 2), and it ends on the bottom-right corner.
+TEST_F(DisplayTest, ScreenDiagonalPixels) {
+    draw_line(639, 399, 0, 0, 0x1D); // only the low four bits of the colour count
+    const std::pair<int, int> set[] = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {639, 399}};
+    for (auto [x, y] : set) EXPECT_EQ(page_pixel(0, x, y), 13) << x << ", " << y;
+    EXPECT_EQ(page_pixel(0, 2, 2), 0);
+    EXPECT_EQ(page_pixel(0, 638, 399), 0);
 }
 
 struct BoxCase {
@@ -170,15 +200,75 @@ TEST_F(DisplayTest, GraphicsOnAndOffSetTheDisplayState) {
     for (int i = 0; i < 8; i++) EXPECT_EQ(graphics_memory.digital_palette[i], i);
 }
 
+// Every entry of the four tables, written entry by entry: default, game, title,
+// opening, each as red, green, blue.
 TEST_F(DisplayTest, PaletteTablesHoldTheirColours) {
-    // A few entries of each table, and the default table's two halves agree.
+    // clang-format off
+    const uint8_t entries[16][4][3] = {
+        {{0, 0, 0},    {0, 4, 2},    {0, 3, 0},    {15, 15, 15}},
+        {{0, 0, 15},   {0, 8, 4},    {0, 4, 0},    {15, 5, 0}},
+        {{15, 0, 0},   {13, 14, 15}, {0, 5, 9},    {15, 15, 15}},
+        {{15, 0, 15},  {8, 12, 15},  {5, 6, 13},   {15, 5, 0}},
+        {{0, 15, 0},   {15, 8, 12},  {7, 8, 15},   {0, 15, 0}},
+        {{0, 15, 15},  {1, 3, 8},    {8, 11, 15},  {0, 15, 15}},
+        {{15, 15, 0},  {2, 4, 11},   {11, 13, 14}, {15, 15, 0}},
+        {{15, 15, 15}, {3, 6, 14},   {15, 15, 15}, {15, 15, 15}},
+        {{0, 0, 0},    {8, 2, 2},    {6, 8, 8},    {0, 0, 0}},
+        {{0, 0, 15},   {11, 3, 3},   {11, 9, 1},   {15, 5, 0}},
+        {{15, 0, 0},   {14, 5, 5},   {12, 10, 2},  {15, 15, 15}},
+        {{15, 0, 15},  {3, 0, 6},    {13, 2, 9},   {15, 5, 0}},
+        {{0, 15, 0},   {5, 0, 9},    {14, 4, 10},  {0, 15, 0}},
+        {{0, 15, 15},  {7, 0, 12},   {15, 6, 11},  {0, 15, 15}},
+        {{15, 15, 0},  {15, 13, 7},  {2, 15, 12},  {15, 15, 0}},
+        {{15, 15, 15}, {7, 15, 13},  {10, 10, 10}, {0, 0, 0}},
+    };
+    // clang-format on
+    const uint8_t* tables[4] = {default_palette, game_palette, title_palette, opening_palette};
+    for (int t = 0; t < 4; t++)
+        for (int i = 0; i < 16; i++)
+            for (int c = 0; c < 3; c++)
+                EXPECT_EQ(tables[t][3 * i + c], entries[i][t][c])
+                    << "table " << t << " entry " << i << " component " << c;
     EXPECT_EQ(std::memcmp(default_palette, default_palette + 24, 24), 0);
-    const uint8_t* tables[] = {game_palette, title_palette, opening_palette};
-    const uint8_t entry_15[3][3] = {{7, 15, 13}, {10, 10, 10}, {0, 0, 0}};
-    const uint8_t entry_2[3][3] = {{13, 14, 15}, {0, 5, 9}, {15, 15, 15}};
-    for (int t = 0; t < 3; t++) {
-        EXPECT_EQ(std::memcmp(tables[t] + 45, entry_15[t], 3), 0) << "table " << t;
-        EXPECT_EQ(std::memcmp(tables[t] + 6, entry_2[t], 3), 0) << "table " << t;
+}
+
+// The palette as it stands at every display frame of a fade.
+std::vector<std::array<std::array<uint8_t, 3>, 16>> frames_seen;
+void note_palette() {
+    std::array<std::array<uint8_t, 3>, 16> palette;
+    std::memcpy(palette.data(), graphics_memory.analog_palette, sizeof palette);
+    frames_seen.push_back(palette);
+}
+
+// Each of the 16 steps waits two frames, then sets the level: the frames see the
+// palette from before the fade twice, then levels 0..14 twice each (15 for a fade
+// out, then 14..1), and the fade ends on the last level. Components of 0 stay 0.
+TEST_F(DisplayTest, FadesStepALevelEveryTwoFrames) {
+    for (bool in : {true, false}) {
+        set_palette(default_palette);
+        frames_seen.clear();
+        machine_clock.vsync_handler = note_palette;
+        (in ? fade_in : fade_out)(title_palette);
+        machine_clock.vsync_handler = nullptr;
+        ASSERT_EQ(frames_seen.size(), 32u) << (in ? "in" : "out");
+        for (int f = 0; f < 32; f++) {
+            int step = f / 2 - 1; // the step whose level stands during frame f
+            for (int i = 0; i < 16; i++)
+                for (int c = 0; c < 3; c++) {
+                    int want = default_palette[3 * i + c];
+                    if (step >= 0) {
+                        int level = in ? step : 15 - step;
+                        want = std::min<int>(title_palette[3 * i + c], level);
+                    }
+                    ASSERT_EQ(frames_seen[f][i][c], want)
+                        << (in ? "in" : "out") << " frame " << f << " entry " << i;
+                }
+        }
+        int last = in ? 15 : 0;
+        for (int i = 0; i < 16; i++)
+            for (int c = 0; c < 3; c++)
+                EXPECT_EQ(graphics_memory.analog_palette[i][c],
+                          std::min<int>(title_palette[3 * i + c], last));
     }
 }
 

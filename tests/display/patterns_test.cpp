@@ -63,6 +63,25 @@ TEST_F(PatternTest, SmallObjectAtNineZeroKeepsTheLeftOfRowZero) {
     for (int i = 0; i < 10; i++) EXPECT_EQ(page_pixel(0, 9 + i, 0), row_0[i]) << "x " << 9 + i;
 }
 
+// Pattern 3's source table, worked out by hand from its first two rows: blue where
+// the colour is 9 or 15, red for 10 and 15, green for 15, the fourth plane for 8,
+// 9, 10 and 15; 32 bytes a plane, two bytes a row; the last row empty.
+TEST_F(PatternTest, SmallObjectSourceTable) {
+    const uint8_t* table = builtin_patterns[pattern_small].table;
+    struct Byte {
+        int offset;
+        uint8_t value;
+    };
+    const Byte bytes[] = {
+        {0, 0x06},  {1, 0xC0},  {2, 0x0A},   {3, 0xE0},  // blue, rows 0 and 1
+        {32, 0x01}, {33, 0x00}, {34, 0x05},  {35, 0x90}, // red
+        {64, 0x00}, {65, 0x00}, {66, 0x00},  {67, 0x80}, // green
+        {96, 0x07}, {97, 0xC0}, {98, 0x1F},  {99, 0xF0}, // fourth plane
+        {30, 0x00}, {31, 0x00}, {126, 0x00}, {127, 0x00},
+    };
+    for (const auto& b : bytes) EXPECT_EQ(table[b.offset], b.value) << "byte " << b.offset;
+}
+
 // Every built-in pattern leaves its last row and column empty, and the derived
 // patterns are their originals with the named colours replaced.
 TEST_F(PatternTest, DerivedPatternsFollowTheirOriginals) {
@@ -158,6 +177,21 @@ TEST_F(PatternTest, RestoreBackgroundUndoesTheDraw) {
         EXPECT_EQ(graphics_memory.drawing_page, 0);
         EXPECT_TRUE(pages_equal()) << "at " << p.x << ", " << p.y;
     }
+}
+
+// The erase copies exactly the footprint, n + 1 bytes by 8n rows: at x = 13 the
+// bytes 1..5 of the large object (pixels 8..47), rows 100..131, and nothing else.
+TEST_F(PatternTest, RestoreBackgroundCopiesTheFootprintOnly) {
+    paint_page(0, 3);
+    paint_page(1, 5);
+    draw_to_page(0);
+    draw_pattern(13, 100, pattern_handles[pattern_large]);
+    restore_background(13, 100, pattern_handles[pattern_large]);
+    EXPECT_EQ(graphics_memory.drawing_page, 0);
+    EXPECT_EQ(
+        page_mismatch(
+            0, [](int x, int y) { return x >= 8 && x <= 47 && y >= 100 && y <= 131 ? 5 : 3; }),
+        "");
 }
 
 // Off the screen a pattern is cut; what is on the screen is drawn as usual.

@@ -80,6 +80,9 @@ const HeaderCase header_cases[] = {
     {"glyph width 8", 8, 8, -2, -2},
     {"glyph height 8", 10, 8, -2, -2},
     {"high byte of width", 9, 1, 0x7E, -2},
+    {"high byte of height", 11, 1, 0x7E, -2},
+    {"magic BFNX", 3, 'X', 0x7E, -2},
+    {"byte 5 set", 5, 0x20, 0x7E, -2},
 };
 
 class HeaderTest : public TextTest, public ::testing::WithParamInterface<HeaderCase> {};
@@ -111,8 +114,15 @@ TEST_F(TextTest, MissingFileIsReportedByBothLoaders) {
     std::string path = ::testing::TempDir() + "no_such_glyph_file.fnt";
     std::remove(path.c_str());
     EXPECT_EQ(load_font(path.c_str()), -1);
+    for (auto& glyph : text_memory.user_chars) std::memset(glyph, 0x3C, 32);
     EXPECT_EQ(load_user_chars(path.c_str()), -1);
     EXPECT_FALSE(display.simple_graphics_attrs);
+    // The copy taken before the open stays and is what a restore puts back.
+    EXPECT_TRUE(display.user_chars_saved);
+    for (auto& glyph : text_memory.user_chars) std::memset(glyph, 0x00, 32);
+    restore_user_chars();
+    EXPECT_EQ(text_memory.user_chars[0][0], 0x3C);
+    EXPECT_EQ(text_memory.user_chars[255][31], 0x3C);
 }
 
 // First 0x20, last 0x7E: glyphs 0x20..0x7E filled from the 95 glyphs of the file.
@@ -289,9 +299,10 @@ struct ScaledCase {
 // skipped, a wider one is drawn clipped.
 TEST_F(TextTest, ScaledTextAtTheLeftEdge) {
     const ScaledCase cases[] = {
-        {-1, 2, 1, 2}, // column 0 would be x -1..0: skipped; column 1 is x 1..2
-        {-2, 4, 0, 5}, // column 0 drawn at x 0..1, column 1 at x 2..5
-        {0, 1, 0, 1},
+        {-1, 2, 1, 2},                 // column 0 would be x -1..0: skipped; column 1 is x 1..2
+        {-2, 4, 0, 5},                 // column 0 drawn at x 0..1, column 1 at x 2..5
+        {0, 1, 0, 1},   {-3, 1, 0, 0}, // scale 1: both dots clamped onto column 0 and drawn there
+        {-10, 4, 1, 0},                // both boxes squeezed to column 0: nothing
     };
     set_glyph(1, two_dots);
     for (const auto& c : cases) {
