@@ -192,3 +192,73 @@ TEST_F(SoundTest, results_of_select_start_and_stop) {
     EXPECT_EQ(music_start(), 0);
     EXPECT_EQ(music.playing, 0); // disabled: selected but silent
 }
+
+TEST_F(SoundTest, a_part_ending_on_a_command_sounds_its_letter_as_a_code) {
+    // After C8 the part reads the command and then its end: the command's letter
+    // stays in code and sounds in the part's turns, as the note of that code.
+    const struct {
+        const char* song;
+        uint32_t heard; // in the part's fifth turn
+    } cases[] = {
+        {"C8L8\n", 7902},   // 'L' is D sharp: 31608 / 4
+        {"C8O5\n", 2957},   // 'O' is G sharp in the octave just set: 23656 / 8
+        {"C8T150\n", 8872}, // 'T' is D flat: 35488 / 4
+        {"C8<\n", 0},       // below the table: silence
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.song);
+        sound_reset();
+        ASSERT_EQ(sound_init(6144), 0);
+        select_song(c.song);
+        ASSERT_EQ(music_start(), 0);
+        std::vector<uint32_t> heard = steps(13);
+        EXPECT_EQ(heard[9], 9398u); // the last turn of C8: nobody else wants the beeper
+        EXPECT_EQ(heard[12], c.heard);
+    }
+}
+
+TEST_F(SoundTest, sound_life_cycle) {
+    EXPECT_EQ(machine_clock.timer_divisor, 2458u); // the timer runs at 1000 Hz
+    EXPECT_EQ(beeper.divisor, 1229u);              // the beeper rests at about 2 kHz
+    EXPECT_EQ(sound_init(100), 0);                 // a second call does nothing
+    EXPECT_EQ(music.buffer_size, 6144);
+
+    sound_reset();
+    ASSERT_EQ(sound_init(0), 0); // below 1: 4096 bytes a part
+    EXPECT_EQ(music.buffer_size, 4096);
+    EXPECT_EQ(load_songs(std::string(4095, 'C')), 0);
+    EXPECT_EQ(load_songs(std::string(4096, 'C')), 3);
+
+    sound_reset();
+    ASSERT_EQ(sound_init(6144), 0);
+    ASSERT_EQ(load_songs("C1\n"), 0);
+    ASSERT_EQ(load_effects("440 440 440 0\n"), 0);
+    ASSERT_EQ(music_select(1), 0);
+    ASSERT_EQ(music_start(), 0);
+    ASSERT_EQ(effect_start(1), 0);
+    clock_advance(30000000);
+    EXPECT_EQ(beeper.gate, 1);
+    sound_shutdown();
+    EXPECT_EQ(music.playing, 0);
+    EXPECT_EQ(effects.playing, 0);
+    EXPECT_EQ(beeper.gate, 0);
+    EXPECT_EQ(machine_clock.timer_divisor, 0u); // the timer is removed
+    EXPECT_EQ(music.parts[0], nullptr);
+    EXPECT_EQ(effects.slots[0].values, nullptr);
+}
+
+TEST_F(SoundTest, sound_enable_0_stops_music_and_effects) {
+    ASSERT_EQ(load_songs("C1\n"), 0);
+    ASSERT_EQ(load_effects("440 440 440 0\n"), 0);
+    ASSERT_EQ(music_select(1), 0);
+    ASSERT_EQ(music_start(), 0);
+    ASSERT_EQ(effect_start(1), 0);
+    sound_enable(0);
+    EXPECT_EQ(music.playing, 0);
+    EXPECT_EQ(music.current_song, 0);
+    EXPECT_EQ(effects.playing, 0);
+    EXPECT_EQ(effects.current, 0);
+    EXPECT_EQ(beeper.gate, 0);
+    EXPECT_EQ(music_stop(), 6);
+    EXPECT_EQ(effect_stop(), 6);
+}

@@ -90,10 +90,9 @@ TEST_F(SoundTest, divisors_of_both_clock_families) {
     const FamilyCase cases[] = {
         {0, 120, 2458, 5586, 349, 75184, 25, 2458, 1229},
         {0, 150, 1966, 5586, 349, 75184, 25, 2458, 1229},
-        {1, 120, 1996, 5586 * 998 / 1229, 349 * 998 / 1229, 75184 * 998 / 1229, 25 * 998 / 1229,
-         1997, 998},
-        {1, 240, 998, 5586 * 998 / 1229, 349 * 998 / 1229, 75184 * 998 / 1229, 25 * 998 / 1229,
-         1997, 998},
+        // The 1.9968 MHz family scales the note divisors by 998 / 1229.
+        {1, 120, 1996, 4536, 283, 61052, 20, 1997, 998},
+        {1, 240, 998, 4536, 283, 61052, 20, 1997, 998},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "family " << c.family << " tempo " << c.tempo);
@@ -133,4 +132,65 @@ TEST_F(SoundTest, silent_codes_and_low_tones_turn_the_beeper_off) {
     beeper_tone(38);
     EXPECT_EQ(beeper.gate, 1);
     EXPECT_EQ(beeper.divisor, 2458000u / 38);
+}
+
+TEST_F(SoundTest, note_table_in_octave_4) {
+    // Pitch in octave 4 at 2.4576 MHz of every code from 'A' to 'W'; 0 for silence.
+    const struct {
+        uint8_t code;
+        double hz;
+    } notes[] = {
+        {'A', 440.0}, {'B', 493.9}, {'C', 261.5}, {'D', 293.5}, {'E', 329.5}, {'F', 349.0},
+        {'G', 392.0}, {'H', 0},     {'I', 466.0}, {'J', 0},     {'K', 277.0}, {'L', 311.0},
+        {'M', 0},     {'N', 370.0}, {'O', 415.6}, {'P', 0},     {'Q', 415.6}, {'R', 466.0},
+        {'S', 0},     {'T', 277.0}, {'U', 311.0}, {'V', 0},     {'W', 370.0},
+    };
+    for (const auto& n : notes) {
+        SCOPED_TRACE(n.code);
+        MusicChannel ch;
+        ch.code = n.code;
+        ch.octave = 4;
+        channel_sound(ch);
+        if (n.hz == 0) {
+            EXPECT_EQ(beeper.gate, 0);
+            EXPECT_EQ(note_divisor(n.code, 4), 25u); // 100 / 4: far above hearing
+        } else {
+            EXPECT_EQ(beeper.gate, 1);
+            EXPECT_NEAR(2457600.0 / beeper.divisor, n.hz, 0.05);
+        }
+    }
+}
+
+TEST_F(SoundTest, octave_factor) {
+    // 'A' (22344 in octave 2) and 'B' (19904) through the octaves: octave 1 doubles,
+    // 2 to 8 divide by 1 to 64 and drop the remainder.
+    const uint32_t a[8] = {44688, 22344, 11172, 5586, 2793, 1396, 698, 349};
+    const uint32_t b[8] = {39808, 19904, 9952, 4976, 2488, 1244, 622, 311};
+    for (int16_t octave = 1; octave <= 8; octave++) {
+        SCOPED_TRACE(octave);
+        EXPECT_EQ(note_divisor('A', octave), a[octave - 1]);
+        EXPECT_EQ(note_divisor('B', octave), b[octave - 1]);
+    }
+}
+
+TEST_F(SoundTest, lengths_in_turns) {
+    for (int16_t length = 1; length <= 32; length++) {
+        SCOPED_TRACE(length);
+        int16_t want = length == 1   ? 32
+                       : length < 4  ? 16
+                       : length < 8  ? 8
+                       : length < 16 ? 4
+                       : length < 32 ? 2
+                                     : 1;
+        int16_t dotted = want == 1 ? 1 : static_cast<int16_t>(want + want / 2);
+        EXPECT_EQ(length_ticks(length, false), want);
+        EXPECT_EQ(length_ticks(length, true), dotted);
+        select_song("C" + std::to_string(length) + " L" + std::to_string(length) + "R.\n");
+        EXPECT_EQ(music.channels[0].ticks, want);
+        EXPECT_EQ(music.channels[0].note_length, length);
+        channel_parse_next(music.channels[0]);
+        EXPECT_EQ(music.channels[0].ticks, dotted);
+        sound_reset();
+        ASSERT_EQ(sound_init(6144), 0);
+    }
 }
