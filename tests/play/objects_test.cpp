@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "machine/game_state.h"
 #include "machine/messages.h"
+#include "platform/clock.h"
 #include "play/motion.h"
 #include "play_fixture.h"
 
@@ -262,6 +265,127 @@ TEST_F(ObjectsTest, ClearChapterPaysItsBonuses) {
         EXPECT_EQ(music.current_song, c.last_tune) << c.what;
         EXPECT_EQ(music.repeat, 0) << c.what;
     }
+}
+
+// What the player sees during a sequence: page 0 at every vertical sync at which
+// it differs from the picture seen before, with the number of that sync.
+struct Seen {
+    uint64_t frame;
+    Picture picture;
+};
+std::vector<Seen> seen;
+std::vector<uint8_t> last_planes;
+
+void watch_page0() {
+    const uint8_t* p = &graphics_memory.planes[0][0][0];
+    if (!last_planes.empty() && std::equal(p, p + 4 * plane_bytes, last_planes.begin())) return;
+    last_planes.assign(p, p + 4 * plane_bytes);
+    seen.push_back({machine_clock.vsync_count, page_picture(0)});
+}
+
+// Runs the chapter clear with page 0 watched; the frame at which it returned.
+uint64_t watched_clear_chapter() {
+    seen.clear();
+    last_planes.clear();
+    machine_clock.vsync_handler = watch_page0;
+    clear_chapter();
+    machine_clock.vsync_handler = nullptr;
+    return machine_clock.vsync_count;
+}
+
+// The frame at which a picture was first seen, or 0 when it never was.
+uint64_t first_seen(const Picture& p) {
+    for (const Seen& s : seen)
+        if (s.picture == p) return s.frame;
+    return 0;
+}
+
+TEST_F(ObjectsTest, NoHittingClearShowsItsLinesInTurnAndErasesTheBonusLines) {
+    game.chapter = 5;
+    game.balls_left = 3;
+    chapter_state.no_hit = 1;
+    const uint64_t end = watched_clear_chapter();
+
+    Picture p1;
+    big_text(p1, 32, 112, 3, 3, "NO-HITTING CLEAR!!");
+    Picture p2 = p1;
+    big_text(p2, 96, 224, 15, 15, "SPECIAL BONUS!");
+    Picture p3 = p2;
+    big_text(p3, 176, 288, 14, 14, "10000");
+    big_text(p3, 352, 288, 14, 14, "PTS.");
+    cell_text(p3, 6, 0, 2, 2, 0, "010000");
+    // Both bonus lines lie inside the boxes erased from the blank page 1; the first
+    // line stays. Then the ball at its place, the chapter bonus and the extra ball.
+    Picture last = p1;
+    big_text(last, 96, 224, 15, 15, "BONUS");
+    big_text(last, 288, 224, 14, 14, "0500");
+    big_text(last, 432, 224, 14, 14, "PTS.");
+    cell_text(last, 6, 0, 2, 2, 0, "010500");
+    big_text(last, 16, 288, 4, 4, "YOUR BALL EXTENDED!");
+    cell_text(last, 35, 0, 2, 2, 0, "03");
+    const Picture final_picture = page_picture(0);
+    clear_pages();
+    draw_pattern(309, 197, pattern_handles[pattern_ball]);
+    const Picture ball = page_picture(0);
+    for (size_t i = 0; i < ball.colour.size(); i++)
+        if (ball.colour[i]) last.colour[i] = ball.colour[i];
+
+    const uint64_t f1 = first_seen(p1), f2 = first_seen(p2), f3 = first_seen(p3);
+    ASSERT_NE(f1, 0u);
+    ASSERT_NE(f2, 0u);
+    ASSERT_NE(f3, 0u);
+    EXPECT_NEAR(double(f2 - f1), 30, 1);
+    EXPECT_NEAR(double(f3 - f2), 30, 1);
+    EXPECT_TRUE(final_picture == last);
+    const uint64_t f4 = first_seen(last);
+    ASSERT_NE(f4, 0u);
+    // The test tunes and effects are over long before the wait of 80 ends, and a
+    // no-hitting clear makes no waits of 25.
+    EXPECT_NEAR(double(f4 - f3), 80, 1);
+    EXPECT_NEAR(double(end - f4), 60, 1);
+    EXPECT_EQ(game.score, 1050);
+}
+
+TEST_F(ObjectsTest, LastChapterClearShowsItsLinesAndPaysBallByBall) {
+    game.chapter = 60;
+    game.balls_left = 4;
+    chapter_state.no_hit = 0;
+    const uint64_t end = watched_clear_chapter();
+
+    Picture p1;
+    big_text(p1, 224, 112, 3, 3, "CLEAR!");
+    Picture p2 = p1;
+    big_text(p2, 96, 224, 15, 15, "BONUS");
+    big_text(p2, 288, 224, 14, 14, "6000");
+    big_text(p2, 432, 224, 14, 14, "PTS.");
+    cell_text(p2, 6, 0, 2, 2, 0, "006000");
+    // No extra ball from chapter 51 on; the left-ball lines, then one ball a time.
+    Picture lines = p2;
+    big_text(lines, 64, 288, 4, 4, "LEFT BALL BONUS");
+    big_text(lines, 48, 336, 2, 15, "1BALL  10000PTS.");
+    big_text(lines, 224, 336, 2, 15, ":");
+    const char* scores[] = {"016000", "026000", "036000"};
+    const char* reserves[] = {"02", "01", "00"};
+    uint64_t frames[3];
+    for (int k = 0; k < 3; k++) {
+        Picture q = lines;
+        cell_text(q, 6, 0, 2, 2, 0, scores[k]);
+        cell_text(q, 35, 0, 2, 2, 0, reserves[k]);
+        frames[k] = first_seen(q);
+        ASSERT_NE(frames[k], 0u) << k;
+        if (k == 2) {
+            EXPECT_TRUE(page_picture(0) == q);
+        }
+    }
+    const uint64_t f1 = first_seen(p1), f2 = first_seen(p2);
+    ASSERT_NE(f1, 0u);
+    ASSERT_NE(f2, 0u);
+    EXPECT_NEAR(double(f2 - f1), 25, 1);
+    EXPECT_NEAR(double(frames[0] - f2), 25 + 60, 1);
+    EXPECT_NEAR(double(frames[1] - frames[0]), 10, 1);
+    EXPECT_NEAR(double(frames[2] - frames[1]), 10, 1);
+    EXPECT_GE(end - frames[2], 9u); // the last wait of 10, seen from the sync after the draw
+    EXPECT_EQ(game.balls_left, -9);
 }
 
 TEST_F(ObjectsTest, LeftBallLineIsShownWithOneBall) {
