@@ -301,49 +301,62 @@ uint64_t first_seen(const Picture& p) {
 }
 
 TEST_F(ObjectsTest, NoHittingClearShowsItsLinesInTurnAndErasesTheBonusLines) {
-    game.chapter = 5;
-    game.balls_left = 3;
-    chapter_state.no_hit = 1;
-    const uint64_t end = watched_clear_chapter();
+    struct Case {
+        int16_t chapter;
+        const char *figure, *score_then, *bonus, *score_last;
+    };
+    // One chapter of each band: the figure is "00000" with its first character the
+    // band's number.
+    const Case cases[] = {{5, "10000", "010000", "0500", "010500"},
+                          {25, "20000", "020000", "2500", "022500"},
+                          {45, "30000", "030000", "4500", "034500"}};
+    for (const auto& c : cases) {
+        clear_pages();
+        game.chapter = c.chapter;
+        game.score = 0;
+        game.balls_left = 3;
+        chapter_state_reset();
+        const uint64_t end = watched_clear_chapter();
 
-    Picture p1;
-    big_text(p1, 32, 112, 3, 3, "NO-HITTING CLEAR!!");
-    Picture p2 = p1;
-    big_text(p2, 96, 224, 15, 15, "SPECIAL BONUS!");
-    Picture p3 = p2;
-    big_text(p3, 176, 288, 14, 14, "10000");
-    big_text(p3, 352, 288, 14, 14, "PTS.");
-    cell_text(p3, 6, 0, 2, 2, 0, "010000");
-    // Both bonus lines lie inside the boxes erased from the blank page 1; the first
-    // line stays. Then the ball at its place, the chapter bonus and the extra ball.
-    Picture last = p1;
-    big_text(last, 96, 224, 15, 15, "BONUS");
-    big_text(last, 288, 224, 14, 14, "0500");
-    big_text(last, 432, 224, 14, 14, "PTS.");
-    cell_text(last, 6, 0, 2, 2, 0, "010500");
-    big_text(last, 16, 288, 4, 4, "YOUR BALL EXTENDED!");
-    cell_text(last, 35, 0, 2, 2, 0, "03");
-    const Picture final_picture = page_picture(0);
-    clear_pages();
-    draw_pattern(309, 197, pattern_handles[pattern_ball]);
-    const Picture ball = page_picture(0);
-    for (size_t i = 0; i < ball.colour.size(); i++)
-        if (ball.colour[i]) last.colour[i] = ball.colour[i];
+        Picture p1;
+        big_text(p1, 32, 112, 3, 3, "NO-HITTING CLEAR!!");
+        Picture p2 = p1;
+        big_text(p2, 96, 224, 15, 15, "SPECIAL BONUS!");
+        Picture p3 = p2;
+        big_text(p3, 176, 288, 14, 14, c.figure);
+        big_text(p3, 352, 288, 14, 14, "PTS.");
+        cell_text(p3, 6, 0, 2, 2, 0, c.score_then);
+        // Both bonus lines lie inside the boxes erased from the blank page 1; the
+        // first line stays. Then the ball at its place, the chapter bonus and the
+        // extra ball.
+        Picture last = p1;
+        big_text(last, 96, 224, 15, 15, "BONUS");
+        big_text(last, 288, 224, 14, 14, c.bonus);
+        big_text(last, 432, 224, 14, 14, "PTS.");
+        cell_text(last, 6, 0, 2, 2, 0, c.score_last);
+        big_text(last, 16, 288, 4, 4, "YOUR BALL EXTENDED!");
+        cell_text(last, 35, 0, 2, 2, 0, "03");
+        const Picture final_picture = page_picture(0);
+        clear_pages();
+        draw_pattern(309, 197, pattern_handles[pattern_ball]);
+        const Picture ball = page_picture(0);
+        for (size_t i = 0; i < ball.colour.size(); i++)
+            if (ball.colour[i]) last.colour[i] = ball.colour[i];
 
-    const uint64_t f1 = first_seen(p1), f2 = first_seen(p2), f3 = first_seen(p3);
-    ASSERT_NE(f1, 0u);
-    ASSERT_NE(f2, 0u);
-    ASSERT_NE(f3, 0u);
-    EXPECT_NEAR(double(f2 - f1), 30, 1);
-    EXPECT_NEAR(double(f3 - f2), 30, 1);
-    EXPECT_TRUE(final_picture == last);
-    const uint64_t f4 = first_seen(last);
-    ASSERT_NE(f4, 0u);
-    // The test tunes and effects are over long before the wait of 80 ends, and a
-    // no-hitting clear makes no waits of 25.
-    EXPECT_NEAR(double(f4 - f3), 80, 1);
-    EXPECT_NEAR(double(end - f4), 60, 1);
-    EXPECT_EQ(game.score, 1050);
+        const uint64_t f1 = first_seen(p1), f2 = first_seen(p2), f3 = first_seen(p3);
+        ASSERT_NE(f1, 0u) << c.chapter;
+        ASSERT_NE(f2, 0u) << c.chapter;
+        ASSERT_NE(f3, 0u) << c.chapter;
+        EXPECT_NEAR(double(f2 - f1), 30, 1) << c.chapter;
+        EXPECT_NEAR(double(f3 - f2), 30, 1) << c.chapter;
+        EXPECT_TRUE(final_picture == last) << c.chapter;
+        const uint64_t f4 = first_seen(last);
+        ASSERT_NE(f4, 0u) << c.chapter;
+        // The test tunes and effects are over long before the wait of 80 ends, and
+        // a no-hitting clear makes no waits of 25.
+        EXPECT_NEAR(double(f4 - f3), 80, 1) << c.chapter;
+        EXPECT_NEAR(double(end - f4), 60, 1) << c.chapter;
+    }
 }
 
 TEST_F(ObjectsTest, LastChapterClearShowsItsLinesAndPaysBallByBall) {

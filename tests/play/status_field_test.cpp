@@ -175,6 +175,27 @@ TEST_F(FieldTest, ForcePointAtACellCentre) {
             }
 }
 
+TEST_F(FieldTest, DistancesToAFarForcePointWrapIn16Bits) {
+    // Force point (-32768, -32768), first cell centre (32, 48): the differences
+    // -32816 and -32800 wrap to 32720 and 32736, whose sum wraps to -80; the
+    // products 32816 x 30 and 32800 x 30 wrap to 1440 and 960. The arrow is
+    // (960 / -80, 1440 / -80) = (-12, -18), pointing up and to the left.
+    draw_force_field(0, 0, -32768, -32768, 1);
+    const std::vector<uint8_t> shown = pages();
+    clear_pages();
+    expected_arrow(32, 48, -12, -18);
+    const std::vector<uint8_t> expected = pages();
+    for (int page = 0; page < 2; page++)
+        for (int y = 32; y <= 63; y++)
+            for (int x = 16; x <= 47; x++) {
+                const int i = y * row_bytes + x / 8, bit = 0x80 >> (x % 8);
+                for (int p = 0; p < 4; p++) {
+                    const size_t at = (page * 4 + p) * plane_bytes + i;
+                    ASSERT_EQ(shown[at] & bit, expected[at] & bit) << x << "," << y;
+                }
+            }
+}
+
 TEST_F(FieldTest, FromChapter51TheFieldIsFilledAndArrowsAreColour0) {
     game.chapter = 51;
     draw_force_field(0, 0, 320, 208, 0);
