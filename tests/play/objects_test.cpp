@@ -434,4 +434,36 @@ TEST_F(ObjectsTest, LostBallLeavesTheFinalPicture) {
     EXPECT_EQ(shown, pages());
 }
 
+TEST_F(ObjectsTest, LostBallKeepsTheSparksInThePicture) {
+    // time_left -60: slots 15 and 16 are spark slots, whatever they hold. The old
+    // spark boxes are wiped first, then a fresh spark drawn at each place.
+    chapter_state.time_left = -60;
+    chapter_state.bodies[0].x = 100;
+    chapter_state.bodies[0].y = 100;
+    slot(14) = Body{1, 300, 300, 0, 0, 0};
+    slot(15) = Body{0, 500, 100, 0, 0, 0};
+    slot(16) = Body{2, 500, 300, 0, 0, 0};
+    draw_to_page(0);
+    fill_box(489, 89, 520, 120, 9); // the old spark box of slot 15
+    random_seed(31);
+    ball_lost();
+    EXPECT_EQ(effects.current, 7);
+    const std::vector<uint8_t> shown = pages();
+    clear_pages();
+    random_seed(31);
+    for (int16_t y0 : {100, 300}) {
+        int16_t px[5], py[5];
+        px[4] = 500;
+        py[4] = y0;
+        for (int i = 0; i < 4; i++) px[i] = 500 + random_below(23) - 11;
+        for (int i = 0; i < 4; i++) py[i] = y0 + random_below(23) - 11;
+        draw_line(500, y0, px[0], py[0], 15);
+        for (int i = 0; i < 4; i++) draw_line(px[i], py[i], px[i + 1], py[i + 1], 15);
+    }
+    draw_pattern(300 - 7, 300 - 7, pattern_handles[pattern_small]);
+    draw_pattern(500 - 11, 300 - 11, pattern_handles[pattern_medium]);
+    draw_pattern(85, 85, pattern_handles[pattern_lost_ball]);
+    EXPECT_EQ(shown, pages());
+}
+
 } // namespace
