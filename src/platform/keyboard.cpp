@@ -22,6 +22,9 @@ void keyboard_push(uint8_t scan, uint8_t chr) {
 void keyboard_key_down(uint8_t scan, uint8_t chr) {
     if (scan >= 128) return;
     keyboard.key_table[scan >> 3] |= 1 << (scan & 7);
+    // SHIFT, CAPS, KANA, GRPH and CTRL only change the key table: the BIOS puts
+    // no entry in the buffer for them, and they do not repeat.
+    if (scan >= 0x70 && scan <= 0x74) return;
     keyboard_push(scan, chr);
     keyboard.repeat_scan = scan;
     keyboard.repeat_chr = chr;
@@ -36,8 +39,6 @@ void keyboard_key_up(uint8_t scan) {
 
 void keyboard_frame() {
     if (keyboard.repeat_scan < 0) return;
-    // Modifier keys do not repeat.
-    if (keyboard.repeat_scan >= 0x70) return;
     if (--keyboard.repeat_wait == 0) {
         keyboard_push(static_cast<uint8_t>(keyboard.repeat_scan), keyboard.repeat_chr);
         keyboard.repeat_wait = key_repeat_interval;

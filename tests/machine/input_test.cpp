@@ -89,10 +89,9 @@ TEST(KeyBuffer, ScanCodeWithModifiersAndOrder) {
     o.input_file =
         write_temp_file("keys.txt", "press SHIFT\ntap A\nrelease SHIFT\npress CTRL\ntap Q\n");
     ASSERT_TRUE(start_headless_machine(o));
-    EXPECT_EQ(read_key(), 0x70); // SHIFT itself is a key
-    EXPECT_EQ(read_key(), 0x1D);
-    EXPECT_EQ(read_key(), 0x74);
+    EXPECT_EQ(read_key(), 0x1D); // SHIFT and CTRL themselves give no entry
     EXPECT_EQ(read_key(), 0x10);
+    EXPECT_TRUE(key_held(key::ctrl));
     EXPECT_EQ(key_waiting(), 0);
 }
 
