@@ -168,3 +168,36 @@ TEST(MessagesOnTheConsole, DollarDoesNotEndAMessage) {
 }
 
 } // namespace
+
+namespace {
+
+std::string run_tool(const std::string& input_file, const std::string& args) {
+    std::string cmd = game_dir() + "/zelbtool console " + args + " < " + input_file;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    for (int c; p && (c = std::fgetc(p)) != EOF;) out += static_cast<char>(c);
+    EXPECT_EQ(p ? pclose(p) : -1, 0) << cmd;
+    return out;
+}
+
+// zelbtool console takes the machine's Shift-JIS bytes, and also the same message
+// typed on a UTF-8 terminal: both give the same picture, and --message prints the
+// message readable on the terminal.
+TEST(ConsoleTool, ShiftJisAndUtf8InputShowTheSameMessage) {
+    std::string sjis = write_temp_file(
+        "sjis.txt",
+        "\n\rzelb.fnt \x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\n\r");
+    std::string utf8 = write_temp_file("utf8.txt", "\n\rzelb.fnt が見つかりません\n\r");
+    std::string a = testing::TempDir() + "a.png", b = testing::TempDir() + "b.png",
+                c = testing::TempDir() + "c.png";
+    EXPECT_EQ(run_tool(sjis, "--message " + a), "\n\rzelb.fnt が見つかりません\n\r");
+    EXPECT_EQ(run_tool(utf8, "--message " + b), "\n\rzelb.fnt が見つかりません\n\r");
+    run_tool(utf8, "--sjis " + c); // the UTF-8 bytes taken as Shift-JIS
+    std::string pa = read_whole_file(a), pb = read_whole_file(b), pc = read_whole_file(c);
+    ASSERT_GT(pa.size(), 8u);
+    EXPECT_EQ(pa.substr(1, 3), "PNG");
+    EXPECT_EQ(pa, pb);
+    EXPECT_NE(pa, pc);
+}
+
+} // namespace
