@@ -57,6 +57,18 @@ void load_chargen_once() {
 
 } // namespace
 
+uint8_t text_layer_blink_phase(uint64_t frame) {
+    const TextMemory& t = text_memory;
+    uint8_t phase = 0;
+    if (t.cursor_visible && frame % cursor_blink_frames < cursor_blink_frames / 2) phase |= 1;
+    for (int cell = 0; cell < text_cells; cell++)
+        if ((t.attrs[cell] & (attr_visible | attr_blink)) == (attr_visible | attr_blink)) {
+            if (frame % blink_frames < blink_frames / 2) phase |= 2;
+            break;
+        }
+    return phase;
+}
+
 void text_layer_compose(uint32_t* rgb, uint64_t frame) {
     const TextMemory& t = text_memory;
     if (!t.text_display_on) return;

@@ -16,6 +16,7 @@
 #include "platform/input_events.h"
 #include "platform/png_write.h"
 #include "platform/text_memory.h"
+#include "platform/text_render.h"
 #include "sdl_audio.h"
 
 namespace {
@@ -298,8 +299,8 @@ void snapshot_sources() {
     add(g.analog_palette, sizeof g.analog_palette);
     add(g.digital_palette, sizeof g.digital_palette);
     add(&text_memory, sizeof text_memory);
-    // The cursor blinks: its phase is part of the picture while it is shown.
-    uint8_t blink = text_memory.cursor_visible ? (machine_clock.vsync_count / 16) & 1 : 0;
+    // The cursor and blinking characters change the picture by themselves.
+    uint8_t blink = text_layer_blink_phase(machine_clock.vsync_count);
     add(&blink, 1);
 }
 
