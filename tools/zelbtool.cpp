@@ -17,7 +17,7 @@ const Command commands[] = {
     {"help", nullptr, "help                 this list"},
     {"chargen", tool_chargen, "chargen FONT.hex... OUT.cg  text-layer glyphs from unifont"},
     {"sjis", tool_sjis, "sjis IN.txt OUT      UTF-8 text to Shift-JIS with CR LF"},
-    {"console", tool_console, "console [--message] OUT.png  stdin on the text layer as PNG"},
+    {"console", tool_console, "console [--message] [--sjis] OUT.png  stdin on the text layer as PNG"},
     {"font", tool_font, "font SRC OUT         glyph text art to zelb.fnt"},
     {"sheet", tool_sheet, "sheet OUT.png [FONT] patterns, glyphs and text modes on one PNG"},
     {"song", tool_song, "song FILE.bgm N OUT.wav | song FILE.bgm --list  a song once to WAV"},
