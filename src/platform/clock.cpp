@@ -41,6 +41,9 @@ void run_until(uint64_t t) {
     for (;;) {
         uint64_t e = next_event_ns();
         if (e > t) break;
+        // In the window no interrupt comes before its real time, even while the game
+        // keeps busy (writes between its reads) and so never spins.
+        if (host.live && host.backend.sleep_until_ns) host.backend.sleep_until_ns(e);
         c.now_ns = e;
         c.in_interrupt = true;
         if (e == c.next_timer_ns) {
