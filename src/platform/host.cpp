@@ -272,6 +272,10 @@ void host_trace_note(const std::string& line) {
 
 void host_vsync() {
     uint64_t frame = machine_clock.vsync_count;
+    // A replay ends where its recording stopped; a run that ended by itself before
+    // then ends the same way here, so this only stops a game still going.
+    if (host.replaying && host.replay_header.end_frame && frame > host.replay_header.end_frame)
+        host_exit(0);
     frame_events.clear();
     while (host.scripted_next < host.scripted.size() &&
            host.scripted[host.scripted_next].frame <= frame) {
@@ -297,6 +301,8 @@ void host_vsync() {
     if (!host.options.wav_file.empty()) wav_capture_pump(machine_clock.now_ns);
     if (quit) host_exit(0);
     if (host.options.max_frames && frame >= host.options.max_frames) {
+        // The replay ends here too, as if the window had been closed.
+        if (host.recording) replay_record_frame({{frame, InputKind::quit, 0, 0, 0}});
         std::fprintf(stderr, "zelb: stopped after %llu frames\n",
                      static_cast<unsigned long long>(frame));
         host_exit(0);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host.h"
+
 namespace {
 
 struct KeyName {
@@ -131,6 +133,7 @@ std::string upper(std::string s) {
 
 // A typed character as a key and the character it gives.
 bool key_for_char(char c, uint8_t& scan) {
+    if (c == 0) return false; // no key types NUL
     for (const auto& k : key_names)
         if (k.plain == c || k.shifted == c) {
             scan = k.scan;
@@ -221,14 +224,12 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
         line_no++;
         if (!text.empty() && text.back() == '\r') text.pop_back();
         std::string line = text;
-        // "type" keeps the rest of its line as typed, '#' included.
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos) continue;
         std::istringstream in(line);
         std::string cmd;
-        in >> cmd;
+        if (!(in >> cmd)) continue; // blank, whatever the white space
         std::string c = upper(cmd);
         if (c[0] == '#') continue;
+        // "type" keeps the rest of its line as typed, '#' included.
         if (c == "TYPE") {
             size_t p = line.find(cmd) + cmd.size();
             if (p < line.size() && (line[p] == ' ' || line[p] == '\t')) p++;
@@ -245,10 +246,11 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
             continue;
         }
         auto hash = line.find('#');
-        if (hash != std::string::npos) {
+        if (hash != std::string::npos) { // a comment may follow the command at once
             line = line.substr(0, hash);
             in = std::istringstream(line);
             in >> cmd;
+            c = upper(cmd);
         }
         std::vector<std::string> args;
         std::string a;
@@ -345,7 +347,9 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
             continue;
         }
         if (w[0] == "start") {
-            if (w.size() != 2) return fail("start needs one YYYY-MM-DDTHH:MM:SS");
+            int64_t seconds;
+            if (w.size() != 2 || !parse_start_time(w[1], seconds))
+                return fail("start needs one YYYY-MM-DDTHH:MM:SS");
             header.start_time = w[1];
             have_start = true;
             continue;
@@ -363,10 +367,9 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
         last = frame;
         auto hex = [&](size_t i, uint8_t& v) {
             if (i >= w.size() || w[i].size() > 2) return false;
-            char* end = nullptr;
-            unsigned long x = std::strtoul(w[i].c_str(), &end, 16);
-            if (*end != 0 || w[i].empty()) return false;
-            v = static_cast<uint8_t>(x);
+            for (char ch : w[i])
+                if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
+            v = static_cast<uint8_t>(std::stoul(w[i], nullptr, 16));
             return true;
         };
         InputEvent e{frame, InputKind::quit, 0, 0, 0};
@@ -382,9 +385,10 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
             e.kind = InputKind::joystick;
         else if (k == "quit" && w.size() == 2)
             e.kind = InputKind::quit;
-        else if (k == "end" && w.size() == 2)
+        else if (k == "end" && w.size() == 2) {
+            header.end_frame = frame; // the recording stopped here
             continue;
-        else
+        } else
             return fail("cannot read '" + text + "'");
         events.push_back(e);
     }

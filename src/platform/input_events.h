@@ -27,6 +27,7 @@ struct ReplayHeader {
     std::vector<std::string> game_args; // the game's own options (/J, /B, /Dn)
     std::string start_time;             // YYYY-MM-DDTHH:MM:SS
     bool controller = false;            // a game controller was connected at start
+    uint64_t end_frame = 0;             // the last frame recorded (0: not given)
 };
 
 struct InputScript {

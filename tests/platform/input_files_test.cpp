@@ -66,6 +66,40 @@ TEST(InputScript, MistakesNameFileAndLine) {
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
 }
 
+TEST(InputScript, OddFilesAreReadOrRefusedCleanly) {
+    struct Case {
+        std::string text;
+        const char* message; // nullptr: read, with this many events
+        size_t events = 0;
+    };
+    const std::string nul_line = std::string("type a") + '\0' + "b\n";
+    const Case cases[] = {
+        {"wait 2\r\ntap A 3\r\nquit\r\n", nullptr, 3}, // CR LF
+        {"wait 2\ntap A", nullptr, 2},                 // no line end after the last line
+        {"\r\r\n\f\n \t\v\ntap A\n", nullptr, 2},      // lines of white space alone
+        {"press#x\n", ":1: press needs one key name"}, // a comment right after the command
+        {"wait 99999999999999999999\n", ":1: wait needs a number of frames"},
+        {"at 100000001\n", ":1: at needs a frame number"},
+        {"tap A 4294967297\n", ":1: tap holds"},
+        {nul_line, ":1: no key types"},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ":1: unknown command"},
+    };
+    for (const auto& c : cases) {
+        std::string path = write_temp_file("odd.txt", c.text);
+        InputScript s;
+        std::string error;
+        bool ok = load_input_script(path, s, error);
+        if (!c.message) {
+            EXPECT_TRUE(ok) << c.text << error;
+            EXPECT_EQ(s.events.size(), c.events) << c.text;
+        } else {
+            EXPECT_FALSE(ok) << c.text;
+            EXPECT_EQ(error.rfind(path, 0), 0u) << error;
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(Replay, RoundTrip) {
     std::string path = testing::TempDir() + "rt.replay";
     ReplayHeader h;
@@ -106,6 +140,13 @@ TEST(Replay, MistakesNameFileAndLine) {
         {"zelb-replay 1\nstart 2026-01-01T00:00:00\nx up 1C\n", ":3: expected a frame number"},
         {"zelb-replay 1\ncontroller 2\n", ":2: controller is 0 or 1"},
         {"zelb-replay 1\n5 quit\n", "has no start line"},
+        {"zelb-replay 1\nstart 2026-13-01T00:00:00\n", ":2: start needs one"},
+        {"zelb-replay 1\nstart 2026-01-01T00:00:00\n3 chr -1 -1\n", ":3: cannot read"},
+        {"zelb-replay 1\nstart 2026-01-01T00:00:00\n3 joy +F\n", ":3: cannot read"},
+        {"zelb-replay 1\nstart 2026-01-01T00:00:00\n99999999999 quit\n",
+         ":3: expected a frame number"},
+        {"zelb-replay 1\nstart 2026-01-01T00:00:00\n\x7f\x45\x4c\x46\x02\x01\n",
+         ":3: expected a frame number"},
     };
     for (const auto& [text, message] : cases) {
         std::string path = write_temp_file("bad.replay", text);
@@ -116,6 +157,22 @@ TEST(Replay, MistakesNameFileAndLine) {
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
+}
+
+TEST(Replay, CrLfWithoutFinalLineEndAndItsEnd) {
+    std::string path =
+        write_temp_file("crlf.replay", "zelb-replay 1\r\nargs /D1\r\nstart 2026-01-01T00:00:00\r\n"
+                                       "controller 1\r\n3 down 1C 0D\r\n4 joy 3f\r\n40 end");
+    ReplayHeader h;
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(load_replay(path, h, events, error)) << error;
+    EXPECT_EQ(h.game_args, (std::vector<std::string>{"/D1"}));
+    EXPECT_TRUE(h.controller);
+    EXPECT_EQ(h.end_frame, 40u);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].chr, 0x0D);
+    EXPECT_EQ(events[1].lines, 0x3F);
 }
 
 TEST(KeyNames, EveryGameKeyHasAName) {

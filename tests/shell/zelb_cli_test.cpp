@@ -85,6 +85,29 @@ TEST(ZelbCommandLine, HeadlessRunWithScreenshotAndReplay) {
     EXPECT_EQ(read_whole_file(trace2).rfind("args /D5\n", 0), 0u);
 }
 
+TEST(ZelbCommandLine, AReplayEndsWhereItsRecordingStopped) {
+    std::string replay = testing::TempDir() + "cli-end.replay";
+    std::string trace1 = testing::TempDir() + "cli-end1.txt";
+    std::string trace2 = testing::TempDir() + "cli-end2.txt";
+    std::string script = write_temp_file("cli-end.txt", "wait 10\npress SHIFT\n");
+    Result r = zelb("--headless --max-frames=50 --input=" + script + " --record=" + replay +
+                    " --trace=" + trace1);
+    ASSERT_EQ(r.status, 0) << r.out;
+    // No --max-frames this time: the replay itself stops at frame 50.
+    r = zelb("--headless --replay=" + replay + " --trace=" + trace2);
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string t = read_whole_file(trace2);
+    EXPECT_EQ(t, read_whole_file(trace1));
+    EXPECT_EQ(t.substr(t.rfind('\n', t.size() - 2) + 1, 3), "50 ");
+    // A replay with only its end line stops on the frame after it.
+    std::string bare = write_temp_file("cli-bare.replay",
+                                       "zelb-replay 1\nargs\nstart 2026-01-01T00:00:00\n20 end\n");
+    r = zelb("--headless --replay=" + bare + " --trace=" + trace2);
+    EXPECT_EQ(r.status, 0) << r.out;
+    t = read_whole_file(trace2);
+    EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 21); // the args line and frames 1..20
+}
+
 TEST(ZelbCommandLine, MaxFramesStopsARun) {
     Result r = zelb("--headless --max-frames=7");
     EXPECT_EQ(r.status, 0);
