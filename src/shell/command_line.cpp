@@ -15,7 +15,7 @@ namespace {
 // The usual decimal rule: blanks, an optional sign, digits up to a non-digit,
 // in the 16-bit int of the original (so it wraps as that did).
 uint16_t read_decimal(const std::string& s, size_t p) {
-    while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) p++;
+    while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) p++;
     bool negative = false;
     if (p < s.size() && (s[p] == '-' || s[p] == '+')) negative = s[p++] == '-';
     uint16_t v = 0;

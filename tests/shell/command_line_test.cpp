@@ -22,7 +22,12 @@ TEST(GameOptions, ParsingRules) {
         {{"/D12"}, 8, 0, 0},
         {{"/D-1"}, 8, 0, 0},
         {{"/D3X"}, 3, 0, 0},
-        {{"-d 5"}, 5, 0, 0},    // blanks before the number are skipped
+        {{"-d 5"}, 5, 0, 0},     // blanks before the number are skipped
+        {{"/D\t\n 6"}, 6, 0, 0}, // all white space, as atoi skips it
+        {{"/D+7"}, 7, 0, 0},
+        {{"/D 12"}, 8, 0, 0},
+        {{"/D- 2"}, 0, 0, 0}, // no digits right after the sign
+        {{"/DX5"}, 0, 0, 0},
         {{"/D65539"}, 3, 0, 0}, // 16-bit arithmetic, as the original
         {{"/D8"}, 8, 0, 0},
         {{"-JB"}, 3, 0, 1}, // only the second character counts
