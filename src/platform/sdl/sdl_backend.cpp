@@ -179,8 +179,12 @@ void screenshot() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::string base = host.program_dir + "zelb-" + stamp;
     std::string path = base + ".png";
-    for (int i = 2; i < 100 && SDL_RWFromFile(path.c_str(), "rb"); i++)
+    for (int i = 2; i < 100; i++) {
+        SDL_RWops* existing = SDL_RWFromFile(path.c_str(), "rb");
+        if (!existing) break;
+        SDL_RWclose(existing);
         path = base + "-" + std::to_string(i) + ".png";
+    }
     // At the window's shape: 4:3 stretches the 400 rows to 480.
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
@@ -242,7 +246,10 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
                 uint8_t chr =
                     key_default_char(static_cast<uint8_t>(scan), (k.mod & KMOD_SHIFT) != 0);
                 out.push_back({frame, InputKind::key_down, static_cast<uint8_t>(scan), chr, 0});
-                last_down = chr >= 0x20 && chr < 0x7F ? static_cast<int>(out.size()) - 1 : -1;
+                // A typing key waits for its text even where the reference keyboard
+                // types nothing (SHIFT+0), so one press never gives two entries.
+                uint8_t plain = key_default_char(static_cast<uint8_t>(scan), false);
+                last_down = plain >= 0x20 && plain < 0x7F ? static_cast<int>(out.size()) - 1 : -1;
             } else {
                 out.push_back({frame, InputKind::key_up, static_cast<uint8_t>(scan), 0, 0});
             }
