@@ -283,7 +283,18 @@ void host_vsync() {
         e.frame = frame;
         frame_events.push_back(e);
     }
-    if (!host.replaying && host.backend.poll_input) host.backend.poll_input(frame_events, frame);
+    if (host.backend.poll_input) {
+        if (!host.replaying) {
+            host.backend.poll_input(frame_events, frame);
+        } else {
+            // A replay brings all of its input; the window still answers, and
+            // closing it ends the run.
+            std::vector<InputEvent> live;
+            host.backend.poll_input(live, frame);
+            for (const auto& e : live)
+                if (e.kind == InputKind::quit) frame_events.push_back(e);
+        }
+    }
     if (host.recording) replay_record_frame(frame_events);
     keyboard_frame();
     bool quit = false;

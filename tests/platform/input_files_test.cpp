@@ -6,7 +6,10 @@
 
 #include <fstream>
 
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/input_events.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -173,6 +176,30 @@ TEST(Replay, CrLfWithoutFinalLineEndAndItsEnd) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].chr, 0x0D);
     EXPECT_EQ(events[1].lines, 0x3F);
+}
+
+// A window that has Z held down at every frame.
+int window_polls = 0;
+void window_with_z(std::vector<InputEvent>& out, uint64_t frame) {
+    window_polls++;
+    out.push_back({frame, InputKind::key_down, 0x29, 'z', 0});
+}
+
+TEST(Replay, TheWindowIsStillAskedButItsKeysDoNotCount) {
+    std::string path = write_temp_file(
+        "win.replay", "zelb-replay 1\nargs\nstart 2026-01-01T00:00:00\n3 down 1D 61\n");
+    HostOptions o;
+    o.replay_file = path;
+    HostBackend b = headless_backend();
+    b.poll_input = window_with_z;
+    std::string error;
+    window_polls = 0;
+    ASSERT_TRUE(host_start(o, b, "zelb", error)) << error;
+    clock_advance(vsync_time_ns(5));
+    EXPECT_EQ(window_polls, 5);
+    EXPECT_EQ(keyboard.key_table[0x1D >> 3] >> (0x1D & 7) & 1, 1); // A from the replay
+    EXPECT_EQ(keyboard.key_table[0x29 >> 3] >> (0x29 & 7) & 1, 0); // Z from the window: no
+    ASSERT_TRUE(host_start(HostOptions{}, headless_backend(), "zelb", error));
 }
 
 TEST(KeyNames, EveryGameKeyHasAName) {
