@@ -330,11 +330,11 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
     while (std::getline(f, text)) {
         line_no++;
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        std::istringstream in(text);
+        std::istringstream in(text.substr(0, text.find('#'))); // '#' starts a comment
         std::vector<std::string> w;
         std::string a;
         while (in >> a) w.push_back(a);
-        if (w.empty() || w[0][0] == '#') continue;
+        if (w.empty()) continue;
         if (!magic) {
             if (w.size() != 2 || w[0] != "zelb-replay") return fail("not a zelb replay");
             if (w[1] != "1")

@@ -178,6 +178,34 @@ TEST(Replay, CrLfWithoutFinalLineEndAndItsEnd) {
     EXPECT_EQ(events[1].lines, 0x3F);
 }
 
+TEST(Replay, TheDocumentedExampleIsRead) {
+    // The indented block of docs/INPUT.md that starts with the format line.
+    std::string doc = read_whole_file(source_dir() + "/docs/INPUT.md");
+    size_t begin = doc.find("    zelb-replay 1\n");
+    ASSERT_NE(begin, std::string::npos);
+    std::string example;
+    for (size_t p = begin; p < doc.size() && doc.compare(p, 4, "    ") == 0;) {
+        size_t end = doc.find('\n', p);
+        example += doc.substr(p + 4, end - p - 3);
+        p = end + 1;
+    }
+    std::string path = write_temp_file("doc.replay", example);
+    ReplayHeader h;
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(load_replay(path, h, events, error)) << error;
+    EXPECT_EQ(h.game_args, (std::vector<std::string>{"/D3", "/J"}));
+    EXPECT_EQ(h.start_time, "2026-12-20T19:00:00");
+    EXPECT_EQ(h.end_frame, 900u);
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].frame, 12u);
+    EXPECT_EQ(events[0].scan, 0x1C);
+    EXPECT_EQ(events[0].chr, 0x0D);
+    EXPECT_EQ(events[2].chr, 0x61);
+    EXPECT_EQ(events[3].lines, 0x05);
+    EXPECT_EQ(events[4].kind, InputKind::quit);
+}
+
 // A window that has Z held down at every frame.
 int window_polls = 0;
 void window_with_z(std::vector<InputEvent>& out, uint64_t frame) {
