@@ -5,7 +5,7 @@
 
 #include "platform/audio_out.h"
 #include "sound_fixture.h"
-#include "spectrum.h"
+#include "fft.h"
 
 namespace {
 constexpr size_t fft_size = 16384;
