@@ -3,7 +3,9 @@
 // time follows the real clock and a spinning read sleeps until the next interrupt.
 #include "clock.h"
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 
 #include "host.h"
 
@@ -13,6 +15,12 @@ namespace {
 
 // Machine time a polled read costs.
 constexpr uint64_t poll_cost_ns = 250;
+
+void clear_polls() {
+    auto& c = machine_clock;
+    for (int i = 0; i < c.poll_touched_count; i++) c.poll_counts[c.poll_touched[i]] = 0;
+    c.poll_touched_count = 0;
+}
 
 uint64_t timer_time_ns(uint64_t base_ns, uint64_t clocks) {
     return base_ns + static_cast<uint64_t>(static_cast<unsigned __int128>(clocks) * 1000000000u /
@@ -57,7 +65,7 @@ void run_until(uint64_t t) {
             if (c.vsync_handler) c.vsync_handler();
         }
         c.in_interrupt = false;
-        c.polled_mask = c.polled_twice_mask = 0;
+        clear_polls();
         c.activity++;
     }
     if (t > c.now_ns) c.now_ns = t;
@@ -104,20 +112,28 @@ uint64_t clock_now_ns() {
 }
 
 void clock_note_activity() {
-    machine_clock.polled_mask = machine_clock.polled_twice_mask = 0;
+    clear_polls();
     machine_clock.activity++;
 }
 
 void clock_poll(Poll source, uint32_t arg) {
     auto& c = machine_clock;
     if (c.in_interrupt) return;
-    uint64_t bit = uint64_t{1} << ((static_cast<uint32_t>(source) * 16 + arg) % 64);
-    if (c.polled_twice_mask & bit) {
+    uint16_t slot =
+        static_cast<uint16_t>(static_cast<uint32_t>(source) * 160 + (arg < 160 ? arg : 159));
+    uint8_t& count = c.poll_counts[slot];
+    if (count >= 2) {
         clock_wait_next_event();
         return;
     }
-    if (c.polled_mask & bit) c.polled_twice_mask |= bit;
-    c.polled_mask |= bit;
+    if (count == 0) {
+        if (c.poll_touched_count == std::size(c.poll_touched)) { // many sources: start again
+            std::fill(std::begin(c.poll_counts), std::end(c.poll_counts), 0);
+            c.poll_touched_count = 0;
+        }
+        c.poll_touched[c.poll_touched_count++] = slot;
+    }
+    count++;
     run_until(c.now_ns + poll_cost_ns);
     catch_up_with_real_time();
 }
@@ -127,7 +143,7 @@ void clock_wait_next_event() {
     if (c.in_interrupt) return;
     uint64_t t = next_change_ns();
     wait_until(t);
-    c.polled_mask = c.polled_twice_mask = 0;
+    clear_polls();
 }
 
 void clock_advance(uint64_t ns) {
@@ -157,6 +173,7 @@ void sound_timer_stop() {
 }
 
 int64_t time_of_day_seconds() {
+    clock_poll(Poll::other, 1); // a loop may wait for the second to change
     return machine_clock.start_time_of_day +
            static_cast<int64_t>(machine_clock.now_ns / 1000000000u);
 }

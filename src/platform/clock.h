@@ -24,9 +24,12 @@ struct MachineClock {
     InterruptHandler vsync_handler = nullptr; // the game's frame hook, when installed
     bool in_interrupt = false;
     int64_t start_time_of_day = 0; // local time at power-on, seconds since 1970 (as local)
-    // Spin detection: which polled sources were read since anything last happened.
-    uint64_t polled_mask = 0;       // read once
-    uint64_t polled_twice_mask = 0; // read twice: a third read is a spin
+    // Spin detection: how often each polled source (and argument) was read since
+    // anything last happened; a third read is a spin. Only the touched counts are
+    // cleared again.
+    uint8_t poll_counts[7 * 160] = {};
+    uint16_t poll_touched[256] = {};
+    uint16_t poll_touched_count = 0;
     uint64_t activity = 0;
 };
 

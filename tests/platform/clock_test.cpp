@@ -132,6 +132,25 @@ TEST(MachineClock, ThirdReadWithNothingBetweenWaitsForTheNextChange) {
     EXPECT_EQ(clock_now_ns(), vsync_time_ns(2) + 1611000);
 }
 
+TEST(MachineClock, ManyDifferentReadsAreNoSpin) {
+    // A game step tests many keys and flags once or twice each: none of that waits.
+    start();
+    clock_advance(vsync_time_ns(1) + 2000000);
+    uint64_t t = clock_now_ns();
+    int reads = 0;
+    for (int pass = 0; pass < 2; pass++) {
+        for (uint32_t scan = 0; scan < 128; scan++, reads++) clock_poll(Poll::key_table, scan);
+        for (Poll p : {Poll::frame_ticks, Poll::retrace, Poll::key_buffer, Poll::sound_flags,
+                       Poll::joystick, Poll::other}) {
+            clock_poll(p);
+            reads++;
+        }
+    }
+    EXPECT_EQ(clock_now_ns(), t + 250u * reads);
+    clock_poll(Poll::key_table, 77); // the third read of one of them waits
+    EXPECT_EQ(clock_now_ns(), vsync_time_ns(2));
+}
+
 // A window backend whose real clock is ours: each look at it costs 20 ns.
 uint64_t fake_real = 0;
 uint64_t fake_real_now() {
