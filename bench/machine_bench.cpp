@@ -21,7 +21,9 @@ void start_machine() {
 }
 
 uint64_t timer_ticks = 0;
-void count_tick() { timer_ticks++; }
+void count_tick() {
+    timer_ticks++;
+}
 
 // One machine second of game steps of three frames each.
 void frame_wait_loop(benchmark::State& state, bool sound_timer) {
@@ -41,8 +43,12 @@ void frame_wait_loop(benchmark::State& state, bool sound_timer) {
         benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
 }
 
-void BM_FrameWaits(benchmark::State& state) { frame_wait_loop(state, false); }
-void BM_FrameWaitsWithSoundTimer(benchmark::State& state) { frame_wait_loop(state, true); }
+void BM_FrameWaits(benchmark::State& state) {
+    frame_wait_loop(state, false);
+}
+void BM_FrameWaitsWithSoundTimer(benchmark::State& state) {
+    frame_wait_loop(state, true);
+}
 
 // wait_frames polls the retrace bit and the key buffer together.
 void BM_WaitFrames(benchmark::State& state) {

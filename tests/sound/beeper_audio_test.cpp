@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "fft.h"
 #include "platform/audio_out.h"
 #include "sound_fixture.h"
-#include "fft.h"
 
 namespace {
 constexpr size_t fft_size = 16384;
