@@ -46,16 +46,17 @@ const char* load_error(int16_t r) {
     }
 }
 
-// Powers the headless machine up with the sound subsystem; the WAV file if given.
-bool start_sound_machine(const char* wav, std::string& error) {
-    HostOptions options;
-    options.headless = true;
-    options.start_time = "2026-01-01T12:00:00";
-    if (wav) options.wav_file = wav;
-    if (!host_start(options, headless_backend(), "zelbtool", error)) return false;
-    sound_reset();
-    if (sound_init(6144) != sound_done) {
-        error = "no memory for the sound buffers";
+// Powers the machine up with the sound subsystem and loads the song file; messages
+// are printed. The WAV file if given.
+bool load_song_file(const char* path, const char* wav) {
+    std::string error;
+    if (!start_sound_tool(wav, error)) {
+        std::fprintf(stderr, "zelbtool song: %s\n", error.c_str());
+        return false;
+    }
+    int16_t r = music_load(path, 120, 0);
+    if (r != sound_done) {
+        std::fprintf(stderr, "zelbtool song: %s: %s\n", path, load_error(r));
         return false;
     }
     return true;
@@ -71,8 +72,20 @@ int finish_sound_wav(const char* wav) {
     return 0;
 }
 
+// Shared with the effect command: the headless machine with the sound subsystem up;
+// the WAV file if given.
 bool start_sound_tool(const char* wav, std::string& error) {
-    return start_sound_machine(wav, error);
+    HostOptions options;
+    options.headless = true;
+    options.start_time = "2026-01-01T12:00:00";
+    if (wav) options.wav_file = wav;
+    if (!host_start(options, headless_backend(), "zelbtool", error)) return false;
+    sound_reset();
+    if (sound_init(6144) != sound_done) {
+        error = "no memory for the sound buffers";
+        return false;
+    }
+    return true;
 }
 
 int tool_song(int argc, char** argv) {
@@ -83,16 +96,7 @@ int tool_song(int argc, char** argv) {
             std::fprintf(stderr, "zelbtool song: %s: cannot be opened\n", argv[1]);
             return 1;
         }
-        std::string error;
-        if (!start_sound_machine(nullptr, error)) {
-            std::fprintf(stderr, "zelbtool song: %s\n", error.c_str());
-            return 1;
-        }
-        int16_t r = music_load(argv[1], 120, 0);
-        if (r != sound_done) {
-            std::fprintf(stderr, "zelbtool song: %s: %s\n", argv[1], load_error(r));
-            return 1;
-        }
+        if (!load_song_file(argv[1], nullptr)) return 1;
         for (int n = 1; n <= music.song_count; n++)
             std::printf("%2d  %s\n", n,
                         n <= static_cast<int>(titles.size()) ? titles[n - 1].c_str() : "");
@@ -109,16 +113,7 @@ int tool_song(int argc, char** argv) {
         std::fprintf(stderr, "zelbtool song: '%s' is not a song number\n", argv[2]);
         return 2;
     }
-    std::string error;
-    if (!start_sound_machine(argv[3], error)) {
-        std::fprintf(stderr, "zelbtool song: %s\n", error.c_str());
-        return 1;
-    }
-    int16_t r = music_load(argv[1], 120, 0);
-    if (r != sound_done) {
-        std::fprintf(stderr, "zelbtool song: %s: %s\n", argv[1], load_error(r));
-        return 1;
-    }
+    if (!load_song_file(argv[1], argv[3])) return 1;
     if (n < 1 || n > music.song_count) {
         std::fprintf(stderr, "zelbtool song: %s holds songs 1 to %d, not %ld\n", argv[1],
                      music.song_count, n);
