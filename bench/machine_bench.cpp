@@ -2,20 +2,17 @@
 // real second, without and with the 1 kHz sound timer ticking.
 #include <benchmark/benchmark.h>
 
+#include "bench_machine.h"
+
 #include "machine/frame_counter.h"
 #include "machine/game_state.h"
 #include "machine/waits.h"
 #include "platform/clock.h"
-#include "platform/host.h"
 
 namespace {
 
 void start_machine() {
-    HostOptions o;
-    o.headless = true;
-    o.start_time = "2026-01-01T00:00:00";
-    std::string error;
-    host_start(o, headless_backend(), "zelb", error);
+    start_bench_machine();
     frame_counter_reset();
     frame_hooks_install();
 }

@@ -2,13 +2,14 @@
 // pass over 16 objects (steering, forces, contacts, walls, erase and redraw).
 #include <benchmark/benchmark.h>
 
+#include "bench_machine.h"
+
 #include <string>
 
 #include "display/display_state.h"
 #include "display/graphics.h"
 #include "display/patterns.h"
 #include "machine/game_state.h"
-#include "platform/host.h"
 #include "play/chapter_state.h"
 #include "play/motion.h"
 #include "play/objects.h"
@@ -17,11 +18,7 @@
 namespace {
 
 void start_chapter() {
-    HostOptions o;
-    o.headless = true;
-    o.start_time = "2026-01-01T00:00:00";
-    std::string error;
-    host_start(o, headless_backend(), "zelb", error);
+    start_bench_machine();
     display_reset();
     graphics_on();
     register_builtin_patterns();

@@ -2,6 +2,8 @@
 // an effect running, and the band-limited rendering of one second of beeper audio.
 #include <benchmark/benchmark.h>
 
+#include "bench_machine.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,7 +11,6 @@
 #include "platform/audio_out.h"
 #include "platform/beeper.h"
 #include "platform/clock.h"
-#include "platform/host.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 
@@ -24,11 +25,7 @@ std::string write_file(const char* name, const char* text) {
 
 // The headless machine with a busy three-part song looping and a long effect loaded.
 void start_sound(const char* song) {
-    HostOptions options;
-    options.headless = true;
-    options.start_time = "2026-01-01T12:00:00";
-    std::string error;
-    host_start(options, headless_backend(), "zelb_bench", error);
+    start_bench_machine();
     sound_reset();
     sound_init(6144);
     music_load(write_file("bench.bgm", song).c_str(), 120, 0);
