@@ -44,7 +44,6 @@ uint16_t frame_hooks_install() {
     if (counter.installed) return 1;
     counter.installed = true;
     machine_clock.vsync_handler = vsync_hook;
-    host.trace_counter = trace_ticks;
     return 0;
 }
 
