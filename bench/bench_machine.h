@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host.h"
+#include "machine/power_on.h"
 
 inline void start_bench_machine() {
     HostOptions o;
     o.headless = true;
     o.start_time = "2026-01-01T12:00:00";
     std::string error;
-    if (!host_start(o, headless_backend(), "zelb_bench", error)) {
+    if (!machine_power_on(o, headless_backend(), "zelb_bench", error)) {
         std::fprintf(stderr, "benchmark: %s\n", error.c_str());
         std::exit(1);
     }

@@ -10,7 +10,7 @@
 #include "machine/frame_counter.h"
 #include "machine/game_state.h"
 #include "machine/keys.h"
-#include "platform/host.h"
+#include "machine/power_on.h"
 
 // Power-on state of the machine and the game's input state. Optional input script
 // and host options; fails the calling test (by returning false) on a bad script.
@@ -18,11 +18,7 @@ inline bool start_headless_machine(HostOptions options = HostOptions{}) {
     options.headless = true;
     if (options.start_time.empty()) options.start_time = "2026-01-01T12:00:00";
     std::string error;
-    bool ok = host_start(options, headless_backend(), "zelb", error);
-    game_state_reset();
-    input_reset();
-    frame_counter_reset();
-    return ok;
+    return machine_power_on(options, headless_backend(), "zelb", error);
 }
 
 inline std::string game_dir() {

@@ -9,8 +9,8 @@
 
 #include "machine/console.h"
 #include "machine/messages.h"
+#include "machine/power_on.h"
 #include "platform/chargen.h"
-#include "platform/host.h"
 #include "zelbtool.h"
 
 namespace {
@@ -94,7 +94,7 @@ int tool_console(int argc, char** argv) {
     HostOptions options;
     options.headless = true;
     std::string error;
-    if (!host_start(options, headless_backend(), own_path(), error)) {
+    if (!machine_power_on(options, headless_backend(), own_path(), error)) {
         std::fprintf(stderr, "zelbtool console: %s\n", error.c_str());
         return 1;
     }

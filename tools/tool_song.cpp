@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/power_on.h"
 #include "platform/clock.h"
-#include "platform/host.h"
 #include "sound/dos_text.h"
 #include "sound/music.h"
 #include "tool_sound.h"
@@ -79,7 +79,7 @@ bool start_sound_tool(const char* wav, std::string& error) {
     options.headless = true;
     options.start_time = "2026-01-01T12:00:00";
     if (wav) options.wav_file = wav;
-    if (!host_start(options, headless_backend(), "zelbtool", error)) return false;
+    if (!machine_power_on(options, headless_backend(), "zelbtool", error)) return false;
     sound_reset();
     if (sound_init(6144) != sound_done) {
         error = "no memory for the sound buffers";

@@ -2,6 +2,7 @@
 // replay), the recording and trace, the work of each vertical sync and the end
 // of a run with its screenshot and audio files.
 #include "host.h"
+#include "run_end.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -350,7 +351,6 @@ void host_finish() {
 }
 
 void host_exit(int code) {
-    host_finish();
     std::fflush(stdout);
-    std::exit(code);
+    end_run(code);
 }

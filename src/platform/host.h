@@ -79,8 +79,8 @@ HostBackend headless_backend();
 void host_trace_note(const std::string& line);
 // Every vertical sync: input for this frame, recording, tracing, the picture.
 void host_vsync();
-// End the run now (window closed, --max-frames, end of script): write the
-// screenshot, the audio and the recording, then exit with code.
+// End the run now (window closed, --max-frames, end of script): throws RunEnd with
+// the code; zelb_main catches it, shuts the machine down and finishes the files.
 [[noreturn]] void host_exit(int code);
 // Finish the run's files without exiting (the normal end calls this, then returns).
 void host_finish();

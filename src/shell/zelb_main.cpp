@@ -5,9 +5,8 @@
 
 #include <cstdio>
 
-#include "machine/frame_counter.h"
-#include "machine/game_state.h"
-#include "machine/keys.h"
+#include "machine/power_on.h"
+#include "platform/run_end.h"
 
 int zelb_main(int argc, char** argv, const HostBackend& window_backend,
               bool (*open_window)(const HostOptions&, std::string&)) {
@@ -32,7 +31,7 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         std::fprintf(stderr, "zelb: %s\n", error.c_str());
         return 2;
     }
-    if (!host_start(options, backend, game_args.empty() ? "zelb" : game_args[0], error)) {
+    if (!machine_power_on(options, backend, game_args.empty() ? "zelb" : game_args[0], error)) {
         std::fprintf(stderr, "zelb: %s\n", error.c_str());
         if (backend.shutdown) backend.shutdown();
         return 2;
@@ -53,10 +52,12 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
             return 2;
         }
     }
-    game_state_reset();
-    input_reset();
-    frame_counter_reset();
-    int code = run_game(game_args);
+    int code;
+    try {
+        code = run_game(game_args);
+    } catch (const RunEnd& end) {
+        code = end.status;
+    }
     host_finish();
     return code;
 }

@@ -9,6 +9,7 @@
 #include "machine/game_state.h"
 #include "machine/messages.h"
 #include "platform/clock.h"
+#include "platform/run_end.h"
 #include "play/motion.h"
 #include "play_fixture.h"
 
@@ -65,13 +66,17 @@ TEST_F(ObjectsTest, NoFreePlaceIsABrokenChapterFile) {
     chapter_state.small_count = 1;
     chapter_state.wall_count = 1;
     chapter_state.walls[1] = Wall{2, 0, 0, 640, 400};
-    EXPECT_EXIT(
-        {
-            dup2(2, 1); // the terminal copy of the message, where the test reads it
-            messages_reset();
-            place_objects();
-        },
-        testing::ExitedWithCode(1), "ZELB.DAT ");
+    messages_reset();
+    testing::internal::CaptureStdout();
+    int status = -1;
+    try {
+        place_objects();
+    } catch (const RunEnd& end) {
+        status = end.status;
+    }
+    const std::string terminal = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(terminal.find("ZELB.DAT "), std::string::npos) << terminal;
 }
 
 struct BreakCase {
