@@ -17,8 +17,10 @@ struct Result {
     std::string out; // stdout and stderr together
 };
 
-Result zelb(const std::string& args) {
-    std::string cmd = game_dir() + "/zelb " + args + " 2>&1";
+// env: words for env(1) before the program (variables to set or unset); a run that
+// would hang is stopped after 20 seconds.
+Result zelb(const std::string& args, const std::string& env = "") {
+    std::string cmd = "timeout 20 env " + env + " " + game_dir() + "/zelb " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     Result r{-1, ""};
     if (!p) return r;
@@ -112,6 +114,29 @@ TEST(ZelbCommandLine, MaxFramesStopsARun) {
     Result r = zelb("--headless --max-frames=7");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("stopped after 7 frames"), std::string::npos) << r.out;
+}
+
+TEST(ZelbCommandLine, NoDisplayIsRefusedUnlessADriverIsChosen) {
+    const std::string no_display = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    struct Case {
+        std::string env, args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {no_display, "", 2,
+         "no window can be opened: DISPLAY is not set (use --headless to run without one)"},
+        {no_display + "DISPLAY=:65000", "/D3", 2,
+         "no window can be opened: the display :65000 does not answer (use --headless"},
+        // A driver chosen on purpose is taken, even one that shows nothing.
+        {"SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", "--max-frames=10", 0,
+         "stopped after 10 frames"},
+    };
+    for (const auto& c : cases) {
+        Result r = zelb(c.args, c.env);
+        EXPECT_EQ(r.status, c.status) << c.env << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.env << "\n" << r.out;
+    }
 }
 
 } // namespace

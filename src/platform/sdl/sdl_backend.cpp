@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -366,6 +367,21 @@ bool sdl_open(const HostOptions& o, std::string& error) {
                 " (use --headless to run without one)";
         return false;
     }
+    // Without a display SDL falls back to a window nobody can see, which would wait
+    // for a key nobody can press. Only a driver the player chose by name is taken.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    bool invisible =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !(chosen && *chosen)) {
+        SDL_Quit();
+        const char* display = std::getenv("DISPLAY");
+        error = std::string("no window can be opened: ") +
+                (display && *display ? std::string("the display ") + display + " does not answer"
+                                     : std::string("DISPLAY is not set")) +
+                " (use --headless to run without one)";
+        return false;
+    }
     win.square_pixels = o.square_pixels;
     int height = o.square_pixels ? 400 : 480;
     int scale = o.window_scale;
@@ -380,7 +396,9 @@ bool sdl_open(const HostOptions& o, std::string& error) {
         SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                          height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win.window) {
-        error = std::string("no window can be opened: ") + SDL_GetError();
+        error = std::string("no window can be opened: ") + SDL_GetError() +
+                " (use --headless to run without one)";
+        SDL_Quit();
         return false;
     }
     win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
