@@ -206,6 +206,89 @@ uint8_t key_default_char(uint8_t scan, bool shift) {
     return 0;
 }
 
+std::string replay_word(const std::string& option) {
+    bool plain = !option.empty();
+    for (unsigned char c : option)
+        if (c <= 0x20 || c >= 0x7F || c == '"' || c == '#' || c == '\\') plain = false;
+    if (plain) return option;
+    std::string w = "\"";
+    for (unsigned char c : option) {
+        if (c == '"' || c == '\\') {
+            w += '\\';
+            w += static_cast<char>(c);
+        } else if (c == '\t') {
+            w += "\\t";
+        } else if (c == '\n') {
+            w += "\\n";
+        } else if (c == '\r') {
+            w += "\\r";
+        } else if (c < 0x20 || c >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            w += hex;
+        } else {
+            w += static_cast<char>(c);
+        }
+    }
+    return w + "\"";
+}
+
+bool split_replay_words(const std::string& line, std::vector<std::string>& words,
+                        std::string& error) {
+    words.clear();
+    size_t p = 0, n = line.size();
+    auto blank = [&](size_t i) { return line[i] == ' ' || line[i] == '\t'; };
+    while (true) {
+        while (p < n && blank(p)) p++;
+        if (p == n || line[p] == '#') return true;
+        std::string w;
+        if (line[p] != '"') {
+            while (p < n && !blank(p) && line[p] != '#' && line[p] != '"') w += line[p++];
+            if (p < n && line[p] == '"') {
+                error = "a quote inside the word '" + w + "'";
+                return false;
+            }
+            words.push_back(w);
+            continue;
+        }
+        p++;
+        while (true) {
+            if (p == n) {
+                error = "a quoted word without its closing quote";
+                return false;
+            }
+            char c = line[p++];
+            if (c == '"') break;
+            if (c != '\\') {
+                w += c;
+                continue;
+            }
+            char e = p < n ? line[p++] : '\0';
+            if (e == '"' || e == '\\')
+                w += e;
+            else if (e == 't')
+                w += '\t';
+            else if (e == 'n')
+                w += '\n';
+            else if (e == 'r')
+                w += '\r';
+            else if (e == 'x' && p + 1 < n && std::isxdigit(static_cast<unsigned char>(line[p])) &&
+                     std::isxdigit(static_cast<unsigned char>(line[p + 1]))) {
+                w += static_cast<char>(std::stoi(line.substr(p, 2), nullptr, 16));
+                p += 2;
+            } else {
+                error = "an unknown escape in a quoted word";
+                return false;
+            }
+        }
+        if (p < n && !blank(p) && line[p] != '#') {
+            error = "a quoted word runs on after its closing quote";
+            return false;
+        }
+        words.push_back(w);
+    }
+}
+
 bool load_input_script(const std::string& path, InputScript& out, std::string& error) {
     std::ifstream f(path);
     if (!f) {
@@ -342,8 +425,11 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
             magic = true;
             continue;
         }
-        if (w[0] == "args") {
-            header.game_args.assign(w.begin() + 1, w.end());
+        if (w[0] == "args") { // options may hold blanks, '#' and line ends, quoted
+            std::vector<std::string> words;
+            std::string bad;
+            if (!split_replay_words(text, words, bad)) return fail("args: " + bad);
+            header.game_args.assign(words.begin() + 1, words.end());
             continue;
         }
         if (w[0] == "start") {
@@ -410,7 +496,7 @@ bool replay_record_open(const std::string& path, const ReplayHeader& header, std
         return false;
     }
     std::fprintf(record_file, "zelb-replay %d\nargs", header.version);
-    for (const auto& a : header.game_args) std::fprintf(record_file, " %s", a.c_str());
+    for (const auto& a : header.game_args) std::fprintf(record_file, " %s", replay_word(a).c_str());
     std::fprintf(record_file, "\nstart %s\ncontroller %d\n", header.start_time.c_str(),
                  header.controller ? 1 : 0);
     return true;

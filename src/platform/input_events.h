@@ -41,6 +41,15 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
 bool load_replay(const std::string& path, ReplayHeader& header, std::vector<InputEvent>& events,
                  std::string& error);
 
+// A game option as one word of a replay's args line, read back byte for byte by
+// split_replay_words: as it is when it holds only printable characters other than
+// '"', '#' and '\\'; otherwise in double quotes with \" \\ \t \n \r and \xHH escapes.
+std::string replay_word(const std::string& option);
+// The words of a line, quotes and escapes undone, up to a '#' outside quotes. False
+// with what is wrong at a broken quote or escape.
+bool split_replay_words(const std::string& line, std::vector<std::string>& words,
+                        std::string& error);
+
 // Writing a replay while the game runs.
 bool replay_record_open(const std::string& path, const ReplayHeader& header, std::string& error);
 void replay_record_frame(const std::vector<InputEvent>& events);

@@ -41,7 +41,7 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         for (const auto& a : host.replay_header.game_args) game_args.push_back(a);
     }
     std::string used = "args";
-    for (size_t i = 1; i < game_args.size(); i++) used += " " + game_args[i];
+    for (size_t i = 1; i < game_args.size(); i++) used += " " + replay_word(game_args[i]);
     host_trace_note(used);
     if (!options.record_file.empty()) {
         std::vector<std::string> play_args(game_args.begin() + (game_args.empty() ? 0 : 1),

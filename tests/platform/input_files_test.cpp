@@ -4,6 +4,7 @@
 
 #include "test_machine.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/clock.h"
@@ -131,6 +132,35 @@ TEST(Replay, RoundTrip) {
     EXPECT_EQ(events[4].kind, InputKind::quit);
 }
 
+TEST(Replay, OddGameOptionsReadBackByteForByte) {
+    const std::vector<std::string> options = {"/D3",          "/D 5",
+                                              "/D\t6",        "/D\n7",
+                                              "/D\r",         "",
+                                              "\"",           "\\",
+                                              "a\"b\\c d",    "#not a comment",
+                                              "x#y",          " lead",
+                                              "trail ",       "caf\xC3\xA9",
+                                              "\x01\x7F\xFF", "\\x41",
+                                              "\\\"\\",       std::string("nul\0inside", 10)};
+    std::string path = testing::TempDir() + "odd-args.replay";
+    ReplayHeader h;
+    h.game_args = options;
+    h.start_time = "2026-12-20T19:00:00";
+    std::string error;
+    ASSERT_TRUE(replay_record_open(path, h, error)) << error;
+    replay_record_close(4);
+    std::string text = read_whole_file(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text; // one args line
+    ReplayHeader back;
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(load_replay(path, back, events, error)) << error << "\n" << text;
+    ASSERT_EQ(back.game_args.size(), options.size()) << text;
+    for (size_t i = 0; i < options.size(); i++)
+        EXPECT_EQ(back.game_args[i], options[i]) << i << " in\n" << text;
+    EXPECT_EQ(replay_word("/D3"), "/D3"); // plain options stay as they are typed
+    EXPECT_EQ(replay_word("/D 5"), "\"/D 5\"");
+}
+
 TEST(Replay, MistakesNameFileAndLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"", ":1: not a zelb replay"},
@@ -150,6 +180,11 @@ TEST(Replay, MistakesNameFileAndLine) {
          ":3: expected a frame number"},
         {"zelb-replay 1\nstart 2026-01-01T00:00:00\n\x7f\x45\x4c\x46\x02\x01\n",
          ":3: expected a frame number"},
+        {"zelb-replay 1\nargs \"/D 5\n", ":2: args: a quoted word without its closing quote"},
+        {"zelb-replay 1\nargs \"/D\" 5\"\n", ":2: args: a quote inside the word '5'"},
+        {"zelb-replay 1\nargs \"/D\"5\n", ":2: args: a quoted word runs on"},
+        {"zelb-replay 1\nargs \"/D\\q\"\n", ":2: args: an unknown escape"},
+        {"zelb-replay 1\nargs \"/D\\x4\"\n", ":2: args: an unknown escape"},
     };
     for (const auto& [text, message] : cases) {
         std::string path = write_temp_file("bad.replay", text);

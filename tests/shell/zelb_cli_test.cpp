@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/game_state.h"
+#include "shell/command_line.h"
 #include "test_machine.h"
 
 namespace {
@@ -108,6 +110,24 @@ TEST(ZelbCommandLine, AReplayEndsWhereItsRecordingStopped) {
     EXPECT_EQ(r.status, 0) << r.out;
     t = read_whole_file(trace2);
     EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 21); // the args line and frames 1..20
+}
+
+TEST(ZelbCommandLine, GameOptionsWithBlanksReplayAsTheGameReadThem) {
+    const std::pair<std::string, uint16_t> cases[] = {
+        {"'/D 5'", 5}, {"\"$(printf '/D\\t6')\"", 6}, {"\"$(printf '/D\\n7')\"", 7}};
+    for (const auto& [option, frames] : cases) {
+        std::string replay = testing::TempDir() + "cli-blank.replay";
+        Result r = zelb("--headless --max-frames=3 " + option + " --record=" + replay);
+        ASSERT_EQ(r.status, 0) << option << "\n" << r.out;
+        ReplayHeader header;
+        std::vector<InputEvent> events;
+        std::string error;
+        ASSERT_TRUE(load_replay(replay, header, events, error)) << error;
+        std::vector<std::string> args{"zelb"};
+        args.insert(args.end(), header.game_args.begin(), header.game_args.end());
+        parse_game_options(args);
+        EXPECT_EQ(game.step_frames, frames) << option << "\n" << read_whole_file(replay);
+    }
 }
 
 TEST(ZelbCommandLine, MaxFramesStopsARun) {
