@@ -26,7 +26,7 @@ namespace {
 std::vector<InputEvent> frame_events;
 
 bool parse_number(const std::string& s, uint64_t& v, uint64_t lo, uint64_t hi) {
-    if (s.empty() || s.size() > 12) return false;
+    if (s.empty() || s.size() > 19) return false; // 19 digits always fit in 64 bits
     for (char c : s)
         if (c < '0' || c > '9') return false;
     v = std::stoull(s);
@@ -163,7 +163,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
             if (ok)
                 o.max_frames = n;
             else
-                error = "--max-frames needs a number of frames above 0, not '" + value + "'";
+                error = "--max-frames needs a number of frames from 1 to 1099511627776, not '" +
+                        value + "'";
         } else if (name == "--window-scale") {
             ok = has_value && parse_number(value, n, 1, 8);
             if (ok)
