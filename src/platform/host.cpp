@@ -55,7 +55,8 @@ const char* host_usage() {
            "  /B               no music and no sound effects\n"
            "  /Dn              one game step lasts at least n frames (0..8, default 3)\n"
            "host options:\n"
-           "  --headless       run without a window, in virtual time, as fast as possible\n"
+           "  --headless       run without a window, in virtual time, as fast as possible;\n"
+           "                   --input, --replay or --max-frames ends it\n"
            "  --input=FILE     take input from a script (docs/INPUT.md)\n"
            "  --record=FILE    write a replay of this run\n"
            "  --replay=FILE    play a replay; the game options it was recorded with\n"
@@ -181,6 +182,11 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
         error = "--input and --replay cannot be used together";
         return false;
     }
+    if (o.headless && o.input_file.empty() && o.replay_file.empty() && !o.max_frames) {
+        error = "--headless needs something that ends the run: --input=FILE, --replay=FILE or "
+                "--max-frames=N (nobody can press a key)";
+        return false;
+    }
     return true;
 }
 
@@ -211,6 +217,8 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
         InputScript script;
         if (!load_input_script(options.input_file, script, error)) return false;
         host.scripted = std::move(script.events);
+        // The end of a script ends the run there, as a quit would.
+        host.scripted.push_back({script.end_frame, InputKind::quit, 0, 0, 0});
         controller = controller || script.controller;
     }
     int64_t start_seconds;

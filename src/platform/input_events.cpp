@@ -495,6 +495,7 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
             return fail("unknown command '" + shown(cmd) + "'");
         }
     }
+    out.end_frame = frame;
     return error.empty();
 }
 
@@ -588,6 +589,8 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
         error = path + ": the replay has no start line";
         return false;
     }
+    // A recording cut short ends at its last input, as a script does.
+    if (!header.end_frame) header.end_frame = last ? last : 1;
     return true;
 }
 

@@ -27,12 +27,13 @@ struct ReplayHeader {
     std::vector<std::string> game_args; // the game's own options (/J, /B, /Dn)
     std::string start_time;             // YYYY-MM-DDTHH:MM:SS
     bool controller = false;            // a game controller was connected at start
-    uint64_t end_frame = 0;             // the last frame recorded (0: not given)
+    uint64_t end_frame = 0; // the last frame recorded; without an end line, the last input's
 };
 
 struct InputScript {
     std::vector<InputEvent> events; // in frame order
     bool controller = false;
+    uint64_t end_frame = 1; // the cursor after the last line: the run ends there
 };
 
 // Parse an input script or a replay. On failure returns false with error set to

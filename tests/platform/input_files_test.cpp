@@ -293,7 +293,7 @@ void window_with_z(std::vector<InputEvent>& out, uint64_t frame) {
 
 TEST(Replay, TheWindowIsStillAskedButItsKeysDoNotCount) {
     std::string path = write_temp_file(
-        "win.replay", "zelb-replay 1\nargs\nstart 2026-01-01T00:00:00\n3 down 1D 61\n");
+        "win.replay", "zelb-replay 1\nargs\nstart 2026-01-01T00:00:00\n3 down 1D 61\n9 end\n");
     HostOptions o;
     o.replay_file = path;
     HostBackend b = headless_backend();

@@ -55,6 +55,9 @@ TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
         {"--max-frames=ten", "--max-frames needs a number"},
         {"--window-scale=99", "--window-scale needs"},
         {"--frobnicate", "unknown option --frobnicate"},
+        {"--headless", "--headless needs something that ends the run: --input=FILE, "
+                       "--replay=FILE or --max-frames=N"},
+        {"--headless /D3 --trace=" + testing::TempDir() + "t.txt", "--headless needs"},
         {"--headless --input=" + script, script + ":3: unknown key 'WHAT'"},
         {"--headless --replay=" + replay, replay + ":3: cannot read"},
         {"--headless --input=" + testing::TempDir() + "none.txt", "none.txt: cannot be read"},
@@ -93,7 +96,7 @@ TEST(ZelbCommandLine, AReplayEndsWhereItsRecordingStopped) {
     std::string replay = testing::TempDir() + "cli-end.replay";
     std::string trace1 = testing::TempDir() + "cli-end1.txt";
     std::string trace2 = testing::TempDir() + "cli-end2.txt";
-    std::string script = write_temp_file("cli-end.txt", "wait 10\npress SHIFT\n");
+    std::string script = write_temp_file("cli-end.txt", "wait 10\npress SHIFT\nwait 100\n");
     Result r = zelb("--headless --max-frames=50 --input=" + script + " --record=" + replay +
                     " --trace=" + trace1);
     ASSERT_EQ(r.status, 0) << r.out;
@@ -127,6 +130,33 @@ TEST(ZelbCommandLine, GameOptionsWithBlanksReplayAsTheGameReadThem) {
         args.insert(args.end(), header.game_args.begin(), header.game_args.end());
         parse_game_options(args);
         EXPECT_EQ(game.step_frames, frames) << option << "\n" << read_whole_file(replay);
+    }
+}
+
+TEST(ZelbCommandLine, ScriptsAndCutReplaysEndAtTheirLastFrame) {
+    std::string trace = testing::TempDir() + "cli-last.txt";
+    struct Case {
+        std::string option;
+        std::string last_line; // of the trace
+    };
+    const Case cases[] = {
+        // The cursor after "wait 9" stands at frame 50: the run ends there, as at a quit.
+        {"--input=" + write_temp_file("cli-last.txt", "wait 40\npress SHIFT\nwait 9\n"), "50 "},
+        {"--input=" + write_temp_file("cli-empty.txt", "# nothing to do\n"), "1 "},
+        // A replay without its end line (a recording cut short) ends at its last input.
+        {"--replay=" + write_temp_file("cli-cut.replay", "zelb-replay 1\nargs /D2\n"
+                                                         "start 2026-01-01T00:00:00\n"
+                                                         "7 down 70 00\n"),
+         "7 "},
+    };
+    for (const auto& c : cases) {
+        Result r = zelb("--headless " + c.option + " --trace=" + trace);
+        EXPECT_EQ(r.status, 0) << c.option << "\n" << r.out;
+        std::string t = read_whole_file(trace);
+        ASSERT_GE(t.size(), 2u) << c.option;
+        EXPECT_EQ(t.substr(t.rfind('\n', t.size() - 2) + 1, c.last_line.size()), c.last_line)
+            << c.option << "\n"
+            << t;
     }
 }
 
