@@ -3,8 +3,10 @@
 #include "audio_out.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -275,7 +277,7 @@ void renderer_reset(Renderer& r) {
 
 FILE* wav_file = nullptr;
 uint64_t wav_frames = 0;
-bool wav_failed = false;
+int wav_error = 0; // errno of the first write that failed
 
 void put_le(FILE* f, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; i++) std::fputc(static_cast<int>(v >> (8 * i) & 0xFF), f);
@@ -312,11 +314,14 @@ void audio_render(int16_t* out, size_t frames, uint64_t t0_ns) {
     render(speaker, out, frames, t0_ns);
 }
 
-bool wav_capture_open(const std::string& path) {
+bool wav_capture_open(const std::string& path, std::string* reason) {
     wav_file = std::fopen(path.c_str(), "wb");
-    if (!wav_file) return false;
+    if (!wav_file) {
+        if (reason) *reason = std::strerror(errno);
+        return false;
+    }
     wav_frames = 0;
-    wav_failed = false;
+    wav_error = 0;
     renderer_reset(capture);
     write_wav_header(wav_file, 0);
     return true;
@@ -329,22 +334,24 @@ void wav_capture_pump(uint64_t up_to_ns) {
     std::vector<int16_t> buf(static_cast<size_t>(target - wav_frames));
     render(capture, buf.data(), buf.size(), wav_frames * 62500 / 3);
     for (int16_t s : buf) put_le(wav_file, static_cast<uint16_t>(s), 2);
+    if (!wav_error && std::ferror(wav_file)) wav_error = errno ? errno : EIO;
     wav_frames = target;
 }
 
-bool wav_capture_close() {
+bool wav_capture_close(std::string* reason) {
     if (!wav_file) return true;
     // The last edges and the gate's fade lie up to a few milliseconds behind.
     uint64_t tail =
         (wav_frames + kernel_taps + static_cast<uint64_t>(gate_ramp_samples)) * 62500 / 3 + 1;
     wav_capture_pump(tail);
-    std::fflush(wav_file);
-    wav_failed = wav_failed || std::ferror(wav_file);
+    if (std::fflush(wav_file) != 0 && !wav_error) wav_error = errno;
     std::fseek(wav_file, 0, SEEK_SET);
     write_wav_header(wav_file, wav_frames);
-    bool ok = !std::ferror(wav_file) && !wav_failed;
-    ok = std::fclose(wav_file) == 0 && ok;
+    if (std::ferror(wav_file) && !wav_error) wav_error = errno ? errno : EIO;
+    if (std::fclose(wav_file) != 0 && !wav_error) wav_error = errno;
     wav_file = nullptr;
+    bool ok = wav_error == 0;
+    if (!ok && reason) *reason = std::strerror(wav_error);
     {
         std::lock_guard<std::mutex> lock(feed.mutex);
         capture.active = false;

@@ -14,6 +14,7 @@ void audio_render(int16_t* out, size_t frames, uint64_t t0_ns);
 void audio_reset();
 
 // Headless --wav=FILE: everything the beeper does is written to FILE at 48 kHz.
-bool wav_capture_open(const std::string& path);
-void wav_capture_pump(uint64_t up_to_ns); // render all audio up to this machine time
-bool wav_capture_close();                 // finish the header; false on a write error
+// Open and close give the system's reason for a failure in *reason when asked.
+bool wav_capture_open(const std::string& path, std::string* reason = nullptr);
+void wav_capture_pump(uint64_t up_to_ns);              // render all audio up to this machine time
+bool wav_capture_close(std::string* reason = nullptr); // finish the header

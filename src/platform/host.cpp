@@ -4,6 +4,7 @@
 #include "host.h"
 #include "run_end.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "clock.h"
 #include "graphics_memory.h"
 #include "keyboard.h"
+#include "output_file.h"
 #include "png_write.h"
 #include "sound_board.h"
 #include "text_memory.h"
@@ -238,10 +240,16 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
                 start;
         return false;
     }
+    std::string reason;
+    if (!options.screenshot_file.empty() &&
+        !output_file_writable(options.screenshot_file, reason)) {
+        error = options.screenshot_file + ": cannot be written: " + reason;
+        return false;
+    }
     if (!options.trace_file.empty()) {
         host.trace = std::fopen(options.trace_file.c_str(), "w");
         if (!host.trace) {
-            error = options.trace_file + ": cannot be written";
+            error = options.trace_file + ": cannot be written: " + std::strerror(errno);
             return false;
         }
     }
@@ -255,8 +263,8 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     host.controller_at_start = controller;
     host.replay_header.start_time = start;
     host.replay_header.controller = controller;
-    if (!options.wav_file.empty() && !wav_capture_open(options.wav_file)) {
-        error = options.wav_file + ": cannot be written";
+    if (!options.wav_file.empty() && !wav_capture_open(options.wav_file, &reason)) {
+        error = options.wav_file + ": cannot be written: " + reason;
         return false;
     }
     return true;
@@ -335,10 +343,10 @@ void host_compose_frame(uint32_t* rgb) {
     text_layer_compose(rgb, machine_clock.vsync_count);
 }
 
-bool host_write_screenshot(const std::string& path) {
+bool host_write_screenshot(const std::string& path, std::string* reason) {
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
-    return write_png_rgb(path, rgb.data(), screen_width, screen_height);
+    return write_png_rgb(path, rgb.data(), screen_width, screen_height, reason);
 }
 
 void host_finish() {
@@ -346,13 +354,16 @@ void host_finish() {
     host.finished = true;
     if (host.recording) replay_record_close(machine_clock.vsync_count);
     host.recording = false;
+    std::string reason;
     if (!host.options.screenshot_file.empty() &&
-        !host_write_screenshot(host.options.screenshot_file))
-        std::fprintf(stderr, "zelb: %s: cannot be written\n", host.options.screenshot_file.c_str());
+        !host_write_screenshot(host.options.screenshot_file, &reason))
+        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n",
+                     host.options.screenshot_file.c_str(), reason.c_str());
     if (!host.options.wav_file.empty()) {
         wav_capture_pump(machine_clock.now_ns);
-        if (!wav_capture_close())
-            std::fprintf(stderr, "zelb: %s: cannot be written\n", host.options.wav_file.c_str());
+        if (!wav_capture_close(&reason))
+            std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", host.options.wav_file.c_str(),
+                         reason.c_str());
     }
     if (host.trace) std::fclose(host.trace);
     host.trace = nullptr;

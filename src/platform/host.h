@@ -86,5 +86,5 @@ void host_vsync();
 void host_finish();
 // The picture as the monitor shows it: graphics with the text layer over it.
 void host_compose_frame(uint32_t* rgb);
-// PNG of the composed picture; false on failure.
-bool host_write_screenshot(const std::string& path);
+// PNG of the composed picture; false on failure, with the system's reason.
+bool host_write_screenshot(const std::string& path, std::string* reason = nullptr);

@@ -67,6 +67,25 @@ TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
     }
+    // Every output is checked before the game starts, with the system's reason.
+    const std::string run = "--headless --max-frames=5 ";
+    const std::pair<std::string, std::string> outputs[] = {
+        {"--screenshot=/nonexistent/x.png",
+         "/nonexistent/x.png: cannot be written: No such file or directory"},
+        {"--screenshot=" + testing::TempDir(), "cannot be written: Is a directory"},
+        {"--trace=/nonexistent/t.txt", "/nonexistent/t.txt: cannot be written: No such file"},
+        {"--wav=/nonexistent/a.wav", "/nonexistent/a.wav: cannot be written: No such file"},
+        {"--record=/nonexistent/r.replay", "/nonexistent/r.replay: cannot be written: No such"},
+    };
+    for (const auto& [args, message] : outputs) {
+        Result r = zelb(run + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("stopped after"), std::string::npos) << "the game ran:\n" << r.out;
+    }
+    std::string checked = testing::TempDir() + "checked.png";
+    EXPECT_EQ(zelb(run + "--screenshot=" + checked + " --wav=/nonexistent/a.wav").status, 2);
+    EXPECT_FALSE(std::ifstream(checked)) << "the check left its file behind";
     EXPECT_NE(zelb("--max-frames=ten").out.find("usage:"), std::string::npos);
 }
 

@@ -142,6 +142,26 @@ TEST_F(WindowTest, F12WritesAPictureOfTheWindowsShape) {
     }
 }
 
+TEST_F(WindowTest, F12SaysWhyAScreenshotCannotBeWritten) {
+    Window w = start_zelb({});
+    ASSERT_NE(w, 0u);
+    // The folder beside the program goes away (a read-only one would not stop root).
+    std::filesystem::remove_all(game); // the links only, never the built game
+    x.tap(XK_F12);
+    std::string said;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        said = log();
+        if (said.find("cannot be written") != std::string::npos) break;
+        x_session::pause_ms(20);
+    }
+    EXPECT_NE(said.find("zelb: " + game + "zelb-"), std::string::npos) << said;
+    EXPECT_NE(said.find(".png: cannot be written: No such file or directory\n"), std::string::npos)
+        << said;
+    EXPECT_TRUE(x_session::still_running(zelb)) << "a failed screenshot ended the game";
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+}
+
 TEST_F(WindowTest, AltEnterTogglesFullscreenAndNeverReachesTheGame) {
     std::string replay = dir + "alt.replay";
     Window w = start_zelb({"--record=" + replay});

@@ -190,17 +190,20 @@ void screenshot() {
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
     bool ok;
+    std::string reason;
     if (win.square_pixels) {
-        ok = write_png_rgb(path, rgb.data(), screen_width, screen_height);
+        ok = write_png_rgb(path, rgb.data(), screen_width, screen_height, &reason);
     } else {
         std::vector<uint32_t> tall(screen_width * 480);
         for (int y = 0; y < 480; y++)
             std::memcpy(&tall[y * screen_width], &rgb[(y * 400 / 480) * screen_width],
                         screen_width * 4);
-        ok = write_png_rgb(path, tall.data(), screen_width, 480);
+        ok = write_png_rgb(path, tall.data(), screen_width, 480, &reason);
     }
-    std::fprintf(stderr, ok ? "zelb: screenshot %s\n" : "zelb: %s: cannot be written\n",
-                 path.c_str());
+    if (ok)
+        std::fprintf(stderr, "zelb: screenshot %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", path.c_str(), reason.c_str());
 }
 
 uint8_t controller_lines() {
