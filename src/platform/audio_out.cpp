@@ -276,8 +276,11 @@ void renderer_reset(Renderer& r) {
 }
 
 FILE* wav_file = nullptr;
+std::string wav_path;
 uint64_t wav_frames = 0;
-int wav_error = 0; // errno of the first write that failed
+uint64_t wav_limit = wav_max_frames;
+bool wav_full = false; // told once
+int wav_error = 0;     // errno of the first write that failed
 
 void put_le(FILE* f, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; i++) std::fputc(static_cast<int>(v >> (8 * i) & 0xFF), f);
@@ -314,13 +317,23 @@ void audio_render(int16_t* out, size_t frames, uint64_t t0_ns) {
     render(speaker, out, frames, t0_ns);
 }
 
-bool wav_capture_open(const std::string& path, std::string* reason) {
+// The capture is full: it hears nothing more, so the change log need not wait for it.
+void wav_capture_stop_listening() {
+    std::lock_guard<std::mutex> lock(feed.mutex);
+    capture.active = false;
+    feed_trim_locked();
+}
+
+bool wav_capture_open(const std::string& path, std::string* reason, uint64_t frame_limit) {
     wav_file = std::fopen(path.c_str(), "wb");
     if (!wav_file) {
         if (reason) *reason = std::strerror(errno);
         return false;
     }
+    wav_path = path;
     wav_frames = 0;
+    wav_limit = std::min(frame_limit, wav_max_frames);
+    wav_full = false;
     wav_error = 0;
     renderer_reset(capture);
     write_wav_header(wav_file, 0);
@@ -330,12 +343,22 @@ bool wav_capture_open(const std::string& path, std::string* reason) {
 void wav_capture_pump(uint64_t up_to_ns) {
     if (!wav_file) return;
     uint64_t target = up_to_ns * 3 / 62500;
+    if (target > wav_limit) {
+        target = wav_limit;
+        if (!wav_full)
+            std::fprintf(stderr,
+                         "zelb: %s: the WAV file is full (%llu samples, the most its header can "
+                         "count); the sound after this is not in it\n",
+                         wav_path.c_str(), static_cast<unsigned long long>(wav_limit));
+        wav_full = true;
+    }
     if (target <= wav_frames) return;
     std::vector<int16_t> buf(static_cast<size_t>(target - wav_frames));
     render(capture, buf.data(), buf.size(), wav_frames * 62500 / 3);
     for (int16_t s : buf) put_le(wav_file, static_cast<uint16_t>(s), 2);
     if (!wav_error && std::ferror(wav_file)) wav_error = errno ? errno : EIO;
     wav_frames = target;
+    if (wav_frames == wav_limit) wav_capture_stop_listening();
 }
 
 bool wav_capture_close(std::string* reason) {
@@ -352,10 +375,6 @@ bool wav_capture_close(std::string* reason) {
     wav_file = nullptr;
     bool ok = wav_error == 0;
     if (!ok && reason) *reason = std::strerror(wav_error);
-    {
-        std::lock_guard<std::mutex> lock(feed.mutex);
-        capture.active = false;
-        feed_trim_locked();
-    }
+    wav_capture_stop_listening();
     return ok;
 }

@@ -154,6 +154,44 @@ TEST_F(SoundTest, headless_wav_capture_holds_the_same_audio) {
     EXPECT_GT(loudest, 4000);
 }
 
+// A capture that reaches the most a WAV header can count stops there: the file is
+// whole and readable, and the player is told once.
+TEST_F(SoundTest, a_full_wav_capture_stops_with_a_valid_header) {
+    EXPECT_LE(36 + 2 * wav_max_frames, UINT32_MAX); // the largest that fits, no smaller
+    EXPECT_GT(36 + 2 * (wav_max_frames + 1), uint64_t{UINT32_MAX});
+    std::string path = testing::TempDir() + "/full.wav";
+    const uint64_t limit = 4800; // a tenth of a second stands in for 12 hours
+    ASSERT_TRUE(wav_capture_open(path, nullptr, limit));
+    testing::internal::CaptureStderr();
+    beeper_set_divisor(2458); // 1 kHz
+    beeper_set_gate(true);
+    for (int i = 0; i < 50; i++) {
+        clock_advance(20000000);
+        wav_capture_pump(clock_now_ns());
+    }
+    std::string reason;
+    EXPECT_TRUE(wav_capture_close(&reason)) << reason;
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path + ": the WAV file is full (4800 samples"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "told more than once:\n" << said;
+    std::string wav = read_whole_file(path);
+    ASSERT_EQ(wav.size(), 44 + 2 * limit);
+    auto le32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; i--) v = v << 8 | static_cast<uint8_t>(wav[at + i]);
+        return v;
+    };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(4), 36 + 2 * limit);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(le32(40), 2 * limit);
+    int loudest = 0;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        loudest = std::max(loudest, std::abs(static_cast<int>(static_cast<int16_t>(
+                                        static_cast<uint8_t>(wav[i]) | wav[i + 1] << 8))));
+    EXPECT_GT(loudest, 4000); // the tone is in it
+}
+
 TEST_F(SoundTest, a_note_falling_silent_fades_out_at_its_own_pitch) {
     // beeper_silence puts the 2 kHz resting pitch in place in the same instant as it
     // closes the gate: the fade must not sound that pitch.
