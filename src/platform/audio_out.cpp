@@ -83,7 +83,11 @@ struct EventFeed {
     std::mutex mutex;
     std::vector<BeeperEvent> events;
     uint64_t first = 0; // absolute index of events[0]
+    // A listener that falls this far behind (a stalled audio device) skips ahead:
+    // it hears the state the skipped changes left, at once.
+    BeeperEvent skipped{0, 1229, 0};
 };
+constexpr size_t feed_capacity = beeper_log_capacity;
 EventFeed feed;
 
 struct GateChange {
@@ -121,10 +125,13 @@ void feed_trim_locked() {
         if (r->active && r->cursor < keep) keep = r->cursor;
     uint64_t end = feed.first + feed.events.size();
     if (keep == UINT64_MAX) keep = end;
+    if (keep < feed.first) keep = feed.first; // a listener that fell behind and skips ahead
     uint64_t drop = keep - feed.first;
-    if (drop > 1024 && drop * 2 > feed.events.size()) {
+    if (feed.events.size() - drop > feed_capacity) drop = feed.events.size() - feed_capacity;
+    if ((drop > 1024 && drop * 2 > feed.events.size()) || feed.events.size() > feed_capacity) {
+        feed.skipped = feed.events[drop - 1];
         feed.events.erase(feed.events.begin(), feed.events.begin() + static_cast<long>(drop));
-        feed.first = keep;
+        feed.first += drop;
     }
 }
 
@@ -137,9 +144,15 @@ void feed_take(Renderer& r, uint64_t up_to_ns, std::vector<BeeperEvent>& out) {
     }
     BeeperEvent buf[256];
     size_t n;
-    while ((n = beeper_take_events(buf, 256, UINT64_MAX)) > 0)
+    while ((n = beeper_take_events(buf, 256, UINT64_MAX)) > 0) {
         feed.events.insert(feed.events.end(), buf, buf + n);
+        feed_trim_locked();
+    }
     out.clear();
+    if (r.cursor < feed.first) {
+        out.push_back(feed.skipped);
+        r.cursor = feed.first;
+    }
     while (r.cursor < feed.first + feed.events.size()) {
         const BeeperEvent& e = feed.events[r.cursor - feed.first];
         if (e.time_ns >= up_to_ns) break;
@@ -308,6 +321,7 @@ void audio_reset() {
         std::lock_guard<std::mutex> lock(feed.mutex);
         feed.events.clear();
         feed.first = 0;
+        feed.skipped = {0, 1229, 0};
     }
     renderer_reset(speaker);
     renderer_reset(capture);

@@ -5,6 +5,8 @@
 
 #include "fft.h"
 #include "platform/audio_out.h"
+#include "platform/beeper.h"
+#include "platform/clock.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -152,6 +154,61 @@ TEST_F(SoundTest, headless_wav_capture_holds_the_same_audio) {
         loudest = std::max(loudest, std::abs(static_cast<int>(direct[i])));
     }
     EXPECT_GT(loudest, 4000);
+}
+
+// Without an audio device and without --wav nobody takes the beeper's changes: the
+// log keeps only the newest, and the older ones count as heard.
+TEST_F(SoundTest, the_change_log_nobody_reads_keeps_only_the_newest) {
+    const int changes = 100000; // about two hours of music
+    beeper_set_gate(true);
+    for (int i = 0; i < changes; i++) {
+        clock_advance(1000);
+        beeper_set_divisor(i % 2 ? 2000 : 3000 + i % 500);
+    }
+    std::vector<BeeperEvent> taken(beeper_log_capacity + 1);
+    // The state before the oldest kept change is the one the dropped ones left.
+    BeeperState before = beeper_taken_state();
+    EXPECT_EQ(before.gate, 1);
+    size_t n = beeper_take_events(taken.data(), taken.size(), UINT64_MAX);
+    ASSERT_EQ(n, beeper_log_capacity);
+    int oldest_kept = changes - static_cast<int>(n);
+    EXPECT_EQ(before.divisor,
+              static_cast<uint32_t>((oldest_kept - 1) % 2 ? 2000 : 3000 + (oldest_kept - 1) % 500));
+    for (size_t k = 1; k < n; k++) ASSERT_LT(taken[k - 1].time_ns, taken[k].time_ns) << k;
+    EXPECT_EQ(taken[n - 1].divisor, beeper.divisor); // the newest is there
+    EXPECT_EQ(taken[n - 1].time_ns, clock_now_ns());
+    // A reader that keeps up hears every change, however long the music plays.
+    size_t heard = 0;
+    for (int i = 0; i < changes; i++) {
+        beeper_set_divisor(i % 2 ? 2000 : 3000 + i % 500);
+        if (i % 1000 == 999) heard += beeper_take_events(taken.data(), taken.size(), UINT64_MAX);
+    }
+    EXPECT_EQ(heard, static_cast<size_t>(changes));
+}
+
+// The speaker stalls (its device stops asking) while the WAV capture goes on: when
+// it asks again it skips the changes it missed and plays the state they left.
+TEST_F(SoundTest, a_stalled_speaker_skips_to_the_state_it_missed) {
+    std::string path = testing::TempDir() + "/stall.wav";
+    ASSERT_TRUE(wav_capture_open(path));
+    std::vector<int16_t> out(audio_rate / 10);
+    audio_render(out.data(), 64, 0); // the speaker listens from here on
+    for (int i = 0; i < 3 * static_cast<int>(beeper_log_capacity); i++) {
+        beeper_set_divisor(pit_clock_hz / 3000 + i % 7);
+        beeper_set_gate(i % 2 == 0);
+        clock_advance(200000);
+        if (i % 100 == 0) wav_capture_pump(clock_now_ns());
+    }
+    beeper_set_divisor(pit_clock_hz / 1000); // then a held 1 kHz tone
+    beeper_set_gate(true);
+    clock_advance(200000000);
+    wav_capture_pump(clock_now_ns());
+    uint64_t t0 = clock_now_ns() - 150000000;
+    audio_render(out.data(), out.size(), t0);
+    int crossings = 0;
+    for (size_t i = 2400; i + 1 < out.size(); i++) crossings += (out[i] < 0) != (out[i + 1] < 0);
+    EXPECT_NEAR(crossings, 2 * 1000 * (out.size() - 2400) / audio_rate, 4);
+    EXPECT_TRUE(wav_capture_close());
 }
 
 // A capture that reaches the most a WAV header can count stops there: the file is
