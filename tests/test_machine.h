@@ -28,10 +28,11 @@ inline std::string source_dir() {
     return ZELB_SOURCE_DIR;
 }
 
-// A file in the test's own temporary folder holding text; returns its path.
-inline std::string write_temp_file(const std::string& name, const std::string& text) {
+// A file in the test's own temporary folder holding these bytes as they are;
+// returns its path. The one helper for every test's temporary files.
+inline std::string write_temp_file(const std::string& name, const std::string& bytes) {
     std::string path = testing::TempDir() + name;
-    std::ofstream(path) << text;
+    std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
 

@@ -10,6 +10,15 @@ constexpr uint64_t retrace_ns = 1611000;
 // Input clock of the interval timer on our (2.4576 MHz family) host.
 constexpr uint32_t pit_clock_hz = 2457600;
 
+// The two input-clock families of the interval timer that the sound code knows
+// (0: 2.4576 MHz, our host; 1: 1.9968 MHz), with the divisors it takes from each.
+struct TimerFamily {
+    uint16_t sound_timer_base; // sound-timer divisor at tempo 120
+    uint16_t beeper_resting;   // the beeper's divisor at rest, about 2 kHz
+    uint32_t tone_base;        // a tone's divisor is this over its frequency in Hz
+};
+constexpr TimerFamily timer_families[2] = {{2458, 1229, 2458000u}, {1996, 998, 1997000u}};
+
 using InterruptHandler = void (*)();
 
 struct MachineClock {

@@ -15,6 +15,7 @@
 #include "graphics_memory.h"
 #include "keyboard.h"
 #include "png_write.h"
+#include "program_dir.h"
 #include "sound_board.h"
 #include "text_memory.h"
 #include "text_render.h"
@@ -195,8 +196,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     host.trace = nullptr;
     host.finished = false;
     host.replay_header = ReplayHeader{};
-    auto sep = program_path.find_last_of("/\\");
-    host.program_dir = sep == std::string::npos ? "" : program_path.substr(0, sep + 1);
+    host.program_dir = program_path.substr(0, program_dir_length(program_path));
 
     bool controller = backend.controller_connected && backend.controller_connected();
     std::string start = options.start_time;
@@ -304,7 +304,7 @@ void host_vsync() {
         case InputKind::key_down: keyboard_key_down(e.scan, e.chr); break;
         case InputKind::key_up: keyboard_key_up(e.scan); break;
         case InputKind::chr: keyboard_push(e.scan, e.chr); break;
-        case InputKind::joystick: sound_board.lines = e.lines & 0x3F; break;
+        case InputKind::joystick: sound_board.lines = e.lines & joy_all_lines; break;
         case InputKind::quit: quit = true; break;
         }
     }

@@ -104,9 +104,9 @@ int16_t sound_init(uint16_t buffer_size) {
     effects.current = 0;
     effects.playing = 0;
     effects.effects_enabled = 1;
-    music.timer_divisor = music.clock_family == 1 ? 1996 : 2458;
+    music.timer_divisor = music_timer_family().sound_timer_base;
     sound_timer_install();
-    beeper_set_divisor(music.clock_family == 1 ? 998 : 1229);
+    beeper_set_divisor(music_timer_family().beeper_resting);
     music.installed = true;
     return sound_done;
 }
@@ -195,7 +195,7 @@ void music_tick() {
 }
 
 void sound_timer_tick() {
-    uint32_t base = music.clock_family == 1 ? 1996 : 2458;
+    uint32_t base = music_timer_family().sound_timer_base;
     music.timer_divisor = static_cast<uint16_t>(base * 120u / music.tempo);
     sound_timer_set(music.timer_divisor, sound_timer_tick);
     if (++music.timer_count == 20) {
@@ -204,6 +204,10 @@ void sound_timer_tick() {
     } else if (music.timer_count % 4 == 0) {
         effect_tick();
     }
+}
+
+const TimerFamily& music_timer_family() {
+    return timer_families[music.clock_family == 1 ? 1 : 0];
 }
 
 void sound_timer_install() {
