@@ -11,6 +11,7 @@
 #include "machine/messages.h"
 #include "machine/power_on.h"
 #include "platform/chargen.h"
+#include "platform/program_dir.h"
 #include "zelbtool.h"
 
 namespace {
@@ -100,7 +101,7 @@ int tool_console(int argc, char** argv) {
     }
     chargen_reset();
     chargen.tried = true;
-    if (!chargen_load(host.program_dir + chargen_file_name, error)) {
+    if (!chargen_load(program_dir() + chargen_file_name, error)) {
         std::fprintf(stderr, "zelbtool console: %s\n", error.c_str());
         return 1;
     }

@@ -12,5 +12,6 @@ bool machine_power_on(const HostOptions& options, const HostBackend& backend,
     game_state_reset();
     input_reset();
     frame_counter_reset();
+    trace_counter_set(frame_ticks_peek); // the trace's ticks column
     return ok;
 }

@@ -55,7 +55,17 @@ enum class Poll : uint8_t {
     other,
 };
 
-void clock_reset(int64_t start_time_of_day);
+// What the clock needs from the host, handed over at its reset as a chip takes its
+// callbacks: the host's work at each vertical sync (before the game's frame hook)
+// and, in the window, the real clock that paces machine time. Left out: nothing
+// at the syncs, and virtual time.
+struct ClockHooks {
+    void (*on_vsync)() = nullptr;
+    void (*sleep_until_ns)(uint64_t machine_ns) = nullptr; // until real time reaches it
+    uint64_t (*real_now_ns)() = nullptr;                   // real time since start
+};
+
+void clock_reset(int64_t start_time_of_day, const ClockHooks& hooks = ClockHooks{});
 uint64_t clock_now_ns();
 // Time of vertical sync number k (k >= 1).
 uint64_t vsync_time_ns(uint64_t k);

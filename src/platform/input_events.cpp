@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host.h"
+#include "host_options.h"
 #include "scan_codes.h"
 #include "sound_board.h"
 

@@ -9,3 +9,8 @@ inline size_t program_dir_length(const std::string& program_path) {
     size_t sep = program_path.find_last_of("/\\");
     return sep == std::string::npos ? 0 : sep + 1;
 }
+
+// The directory of this run's program, set once when the machine comes up; empty
+// (the current folder) when the path named none.
+void program_dir_set(const std::string& program_path);
+const std::string& program_dir();

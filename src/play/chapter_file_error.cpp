@@ -7,7 +7,7 @@
 #include "display/graphics.h"
 #include "machine/frame_counter.h"
 #include "machine/messages.h"
-#include "platform/host.h"
+#include "platform/run_end.h"
 #include "sound/music.h"
 
 const char chapter_file_error_message[] = "ZELB.DAT \x83\x47\x83\x89\x81\x5b\n\r";
@@ -18,5 +18,5 @@ void chapter_file_error() {
     graphics_off();
     bios_flag_restore();
     message_print(chapter_file_error_message);
-    host_exit(1);
+    end_run(1);
 }

@@ -36,9 +36,9 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         if (backend.shutdown) backend.shutdown();
         return 2;
     }
-    if (host.replaying) {
+    if (run_session.replaying) {
         game_args.resize(1);
-        for (const auto& a : host.replay_header.game_args) game_args.push_back(a);
+        for (const auto& a : run_session.replay_header.game_args) game_args.push_back(a);
     }
     std::string used = "args";
     for (size_t i = 1; i < game_args.size(); i++) used += " " + game_args[i];
@@ -56,6 +56,7 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
     try {
         code = run_game(game_args);
     } catch (const RunEnd& end) {
+        std::fflush(stdout); // what the game printed comes before the host's last words
         code = end.status;
     }
     host_finish();

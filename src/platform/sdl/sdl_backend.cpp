@@ -15,7 +15,9 @@
 #include "platform/graphics_memory.h"
 #include "platform/input_events.h"
 #include "platform/png_write.h"
+#include "platform/program_dir.h"
 #include "platform/scan_codes.h"
+#include "platform/screenshot.h"
 #include "platform/sound_board.h"
 #include "platform/text_memory.h"
 #include "platform/text_render.h"
@@ -179,7 +181,7 @@ void screenshot() {
     struct tm tm {};
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = host.program_dir + "zelb-" + stamp;
+    std::string base = program_dir() + "zelb-" + stamp;
     std::string path = base + ".png";
     for (int i = 2; i < 100; i++) {
         SDL_RWops* existing = SDL_RWFromFile(path.c_str(), "rb");
