@@ -11,14 +11,17 @@
 #include "machine/game_state.h"
 #include "machine/keys.h"
 #include "machine/power_on.h"
+#include "play/game_reset.h"
 
-// Power-on state of the machine and the game's input state. Optional input script
-// and host options; fails the calling test (by returning false) on a bad script.
+// Power-on state of the machine and every game state above it, as a program starts.
+// Optional host options; fails the calling test (by returning false) on a bad one.
 inline bool start_headless_machine(HostOptions options = HostOptions{}) {
     options.headless = true;
     if (options.start_time.empty()) options.start_time = "2026-01-01T12:00:00";
     std::string error;
-    return machine_power_on(options, headless_backend(), "zelb", error);
+    bool ok = machine_power_on(options, headless_backend(), "zelb", error);
+    game_reset();
+    return ok;
 }
 
 inline std::string game_dir() {

@@ -7,6 +7,7 @@
 
 #include "machine/power_on.h"
 #include "platform/run_end.h"
+#include "play/game_reset.h"
 
 int zelb_main(int argc, char** argv, const HostBackend& window_backend,
               bool (*open_window)(const HostOptions&, std::string&)) {
@@ -36,6 +37,7 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         if (backend.shutdown) backend.shutdown();
         return 2;
     }
+    game_reset();
     if (run_session.replaying) {
         game_args.resize(1);
         for (const auto& a : run_session.replay_header.game_args) game_args.push_back(a);

@@ -13,9 +13,6 @@
 
 inline bool start_text_machine(bool function_row = false) {
     bool ok = start_headless_machine();
-    console_reset();
-    saved_screens_reset();
-    messages_reset();
     messages.terminal = nullptr;
     text_memory.function_row_visible = function_row;
     return ok;

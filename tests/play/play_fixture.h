@@ -71,7 +71,6 @@ class PlayTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(start_headless_machine());
-        display_reset();
         graphics_on();
         clear_pages();
         ASSERT_EQ(register_builtin_patterns(), 0);
@@ -80,8 +79,6 @@ class PlayTest : public testing::Test {
         for (int c = 0; c < 256; c++)
             for (int i = 0; i < 32; i++)
                 display.font_slots[0].wide[c * 32 + i] = static_cast<uint8_t>(c * 37 + i * 11 + 1);
-        music_reset();
-        effects_reset();
         ASSERT_EQ(sound_init(6144), 0);
         // Effects 1..9 of two values each; tunes 1..7 of one short note each.
         std::string efs;
@@ -93,10 +90,7 @@ class PlayTest : public testing::Test {
             0);
         sound_enable(3);
         random_seed(4321);
-        game.chapter = 1;
-        game.score = 0;
         game.balls_left = 3;
-        chapter_state_reset();
     }
     void TearDown() override { sound_shutdown(); }
 

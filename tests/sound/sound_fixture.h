@@ -15,7 +15,6 @@
 struct SoundTest : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(start_headless_machine());
-        sound_reset();
         ASSERT_EQ(sound_init(6144), 0);
     }
     void TearDown() override { sound_reset(); }
