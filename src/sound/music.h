@@ -57,9 +57,8 @@ struct MusicState {
 
 extern MusicState music;
 
-// Frees the buffers and puts every field to its start value (for tests).
-void music_reset();
-// The same for the whole sound subsystem: music and effects, timer stopped.
+// The whole sound subsystem at its start values: timer stopped, buffers given
+// back, every field of the music and the effects as at power-on.
 void sound_reset();
 
 // Sound life cycle.
