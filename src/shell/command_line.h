@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Indices into data_file_names.
+// The game's data files, by their index in its table of names.
 enum DataFile {
     file_panic = 0,
     file_scores,
@@ -16,14 +16,12 @@ enum DataFile {
     file_picture
 };
 
-extern const char* const data_file_names[7];
-extern std::string path_buffer; // the program's directory, then the file in use
-extern size_t path_tail;        // just after the directory
-
 // Sets step_frames 3 and sound_off 0, then reads the options into game (step_frames, sound_off,
 // joystick_in_use); args[0] is the program path, the rest are the game's own arguments in order.
 void parse_game_options(std::vector<std::string> args);
 // Finds the program directory from the program path.
 void find_program_directory(const std::string& program_path);
-// Builds the path of a data file at path_tail; valid until the next call.
+// The directory found (empty when the path named none).
+std::string program_directory();
+// The path of a data file in the program directory; valid until the next call.
 const char* data_file_path(DataFile f);
