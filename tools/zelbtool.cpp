@@ -23,6 +23,7 @@ const Command commands[] = {
     {"sheet", tool_sheet, "sheet OUT.png [FONT] patterns, glyphs and text modes on one PNG"},
     {"song", tool_song, "song FILE.bgm N OUT.wav | song FILE.bgm --list  a song once to WAV"},
     {"effect", tool_effect, "effect FILE.efs N OUT.wav  a sound effect to WAV"},
+    {"opening", tool_opening, "opening OUT.png [DIR]  frames of the opening on one PNG"},
 };
 
 void usage(FILE* out) {
