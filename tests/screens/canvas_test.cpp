@@ -4,7 +4,7 @@
 
 #include "display/charger.h"
 #include "screens/canvas.h"
-#include "screens_fixture.h"
+#include "plane_dots.h"
 
 namespace {
 

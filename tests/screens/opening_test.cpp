@@ -8,7 +8,7 @@
 #include "screens/canvas.h"
 #include "screens/emblems.h"
 #include "screens/opening.h"
-#include "screens_fixture.h"
+#include "plane_dots.h"
 #include "sound/music.h"
 
 namespace {

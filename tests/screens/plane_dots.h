@@ -1,5 +1,5 @@
-// Shared helpers of the screen tests: the headless machine with a fresh display,
-// the game's own data files loaded on request, and readers of plane dots.
+// Helpers of the opening and title tests: readers of plane dots, the game's own
+// data files and running machine time on to a chosen frame.
 #pragma once
 #include <gtest/gtest.h>
 
