@@ -115,7 +115,8 @@ void sync_folder(const std::string& path) {
 // errno set when it could not be done; the old file is then untouched.
 bool replace_file(const std::string& path, const std::string& text) {
     // A file the player made read-only stays as it is.
-    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) return false;
+    if (access(path.c_str(), F_OK) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
     std::string temp = path + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -161,11 +162,11 @@ class ScreensTest : public testing::Test {
         game.chapter = 1;
         high_scores_reset();
         folder = testing::TempDir() + "scores/";
-        mkdir(folder.c_str(), 0755);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
         path_buffer = folder;
         path_tail = path_buffer.size();
         score_file = folder + "zelb.scr";
-        std::remove(score_file.c_str());
     }
     void TearDown() override {
         sound_shutdown();
