@@ -7,3 +7,6 @@
 // the picture program it prints the memory message, waits up to 60 frames, clears the
 // console and leaves the pages as they were, so the title is built on blank pages.
 void show_title_picture();
+
+// The message printed when the picture program cannot be started (Shift-JIS).
+extern const char title_picture_missing_message[];
