@@ -21,7 +21,10 @@ const Command commands[] = {
      "console [--message] [--sjis] OUT.png  stdin on the text layer as PNG"},
     {"font", tool_font, "font SRC OUT         glyph text art to zelb.fnt"},
     {"sheet", tool_sheet, "sheet OUT.png [FONT] patterns, glyphs and text modes on one PNG"},
-    {"song", tool_song, "song FILE.bgm N OUT.wav | song FILE.bgm --list  a song once to WAV"},
+    {"song", tool_song,
+     "song FILE.bgm N OUT.wav | song FILE.bgm --list | song FILE.bgm --shares\n"
+     "                       a song once to WAV, the titles, or the share of the\n"
+     "                       music steps in which each song's tune sounds"},
     {"effect", tool_effect, "effect FILE.efs N OUT.wav  a sound effect to WAV"},
 };
 
