@@ -2,6 +2,7 @@
 // data/ and renders sheets, songs and screens so that people can judge them.
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "zelbtool.h"
 
@@ -26,6 +27,9 @@ const Command commands[] = {
      "                       a song once to WAV, the titles, or the share of the\n"
      "                       music steps in which each song's tune sounds"},
     {"effect", tool_effect, "effect FILE.efs N OUT.wav  a sound effect to WAV"},
+    {"chapters", tool_chapters,
+     "chapters FILE.dat [--png OUT.png]  checks a chapter file, names each problem's\n"
+     "                       line; draws all 60 fields on one sheet"},
 };
 
 void usage(FILE* out) {
@@ -33,6 +37,14 @@ void usage(FILE* out) {
     for (const auto& c : commands) std::fprintf(out, "  %s\n", c.usage);
 }
 } // namespace
+
+std::string beside_zelbtool(const char* name) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return name;
+    std::string path(self, n);
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
 
 int main(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help")) {

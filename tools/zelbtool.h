@@ -1,10 +1,16 @@
 // The subcommands of zelbtool, each in its own file; argv[0] is the command name.
 // Each returns the exit status: 0 done, 1 failed (message printed), 2 bad usage.
 #pragma once
-int tool_chargen(int argc, char** argv); // text-layer glyphs from unifont
-int tool_sjis(int argc, char** argv);    // UTF-8 text to Shift-JIS with CR LF
-int tool_console(int argc, char** argv); // console output as a PNG
-int tool_font(int argc, char** argv);    // glyph text art to zelb.fnt
-int tool_sheet(int argc, char** argv);   // the display's art on one PNG
-int tool_song(int argc, char** argv);    // one song of a zelb.bgm to WAV, or the list
-int tool_effect(int argc, char** argv);  // one effect of a zelb.efs to WAV
+#include <string>
+
+int tool_chargen(int argc, char** argv);  // text-layer glyphs from unifont
+int tool_sjis(int argc, char** argv);     // UTF-8 text to Shift-JIS with CR LF
+int tool_console(int argc, char** argv);  // console output as a PNG
+int tool_font(int argc, char** argv);     // glyph text art to zelb.fnt
+int tool_sheet(int argc, char** argv);    // the display's art on one PNG
+int tool_song(int argc, char** argv);     // one song of a zelb.bgm to WAV, or the list
+int tool_effect(int argc, char** argv);   // one effect of a zelb.efs to WAV
+int tool_chapters(int argc, char** argv); // checks a zelb.dat, or draws its fields
+
+// A file in the folder of this program (where the build puts the game's data).
+std::string beside_zelbtool(const char* name);
