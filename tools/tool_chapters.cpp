@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -300,8 +301,9 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
 
 int tool_chapters(int argc, char** argv) {
     const bool with_png = argc == 4 && std::string(argv[2]) == "--png";
-    if (argc != 2 && !with_png) {
-        std::fputs("usage: zelbtool chapters FILE.dat [--png OUT.png]\n", stderr);
+    const bool with_play = argc == 4 && std::string(argv[2]) == "--play";
+    if (argc != 2 && !with_png && !with_play) {
+        std::fputs("usage: zelbtool chapters FILE.dat [--png OUT.png | --play TRIES]\n", stderr);
         return 2;
     }
     const char* path = argv[1];
@@ -318,6 +320,16 @@ int tool_chapters(int argc, char** argv) {
             std::fprintf(stderr, "zelbtool chapters: %s\n", error.c_str());
             return 1;
         }
+    }
+    if (with_play && check.problems.empty()) {
+        char* end = nullptr;
+        const long tries = std::strtol(argv[3], &end, 10);
+        if (*end || tries < 1 || tries > 1000) {
+            std::fprintf(stderr, "zelbtool chapters: '%s' is not a number of tries (1..1000)\n",
+                         argv[3]);
+            return 2;
+        }
+        return chapters_play(path, static_cast<int>(tries));
     }
     if (!check.problems.empty()) {
         std::fprintf(stderr, "%s: %zu problem%s\n", path, check.problems.size(),

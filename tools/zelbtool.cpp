@@ -28,8 +28,9 @@ const Command commands[] = {
      "                       music steps in which each song's tune sounds"},
     {"effect", tool_effect, "effect FILE.efs N OUT.wav  a sound effect to WAV"},
     {"chapters", tool_chapters,
-     "chapters FILE.dat [--png OUT.png]  checks a chapter file, names each problem's\n"
-     "                       line; draws all 60 fields on one sheet"},
+     "chapters FILE.dat [--png OUT.png | --play TRIES]  checks a chapter file and\n"
+     "                       names each problem's line; draws all 60 fields on one\n"
+     "                       sheet; or lets an automatic player try every chapter"},
 };
 
 void usage(FILE* out) {

@@ -11,6 +11,8 @@ int tool_sheet(int argc, char** argv);    // the display's art on one PNG
 int tool_song(int argc, char** argv);     // one song of a zelb.bgm to WAV, or the list
 int tool_effect(int argc, char** argv);   // one effect of a zelb.efs to WAV
 int tool_chapters(int argc, char** argv); // checks a zelb.dat, or draws its fields
+// The automatic player of a checked chapter file: each chapter tried `tries` times.
+int chapters_play(const char* path, int tries);
 
 // A file in the folder of this program (where the build puts the game's data).
 std::string beside_zelbtool(const char* name);
