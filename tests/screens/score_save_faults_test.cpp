@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct KillCase {
     Stop stop;     // the system call on whose entry the process is killed
     bool new_file; // zelb.scr then holds the new table (else the old one)
 };
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const KillCase kill_cases[] = {
     {"before_the_write", Stop::write, false},
@@ -183,6 +187,9 @@ struct RefusedCase {
     bool folder_read_only; // else zelb.scr itself is read-only
     const char* reason;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const RefusedCase refused_cases[] = {
     {"read_only_folder", true, "Permission denied"},
