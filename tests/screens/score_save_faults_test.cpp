@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/game_state.h"
+#include "screens/ranking.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -210,10 +212,14 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     const std::string& refused = c.folder_read_only ? folder : score_file;
     ASSERT_NE(faccessat(AT_FDCWD, refused.c_str(), W_OK, AT_EACCESS), 0)
         << refused << " must really be unwritable";
+    // A game that enters the table: the whole after-game sequence runs to its end.
+    game.score = 2;
+    game.chapter = 9;
+    type_chars("zed\r", machine_clock.vsync_count + 60);
     std::string said;
     {
         StderrCapture capture;
-        save_scores();
+        after_game_scores();
         said = capture.text();
     }
     chmod(folder.c_str(), 0755);
@@ -221,7 +227,10 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     EXPECT_EQ(said, "zelb: " + score_file + ": cannot be written: " + c.reason + "\n");
     EXPECT_EQ(file_bytes(score_file), default_file());
     EXPECT_EQ(folder_files(folder), std::vector<std::string>{"zelb.scr"});
-    EXPECT_EQ(std::string(high_scores[4].name), "ACE         ");
+    EXPECT_EQ(std::string(high_scores[9].name), "ZED         ");
+    EXPECT_EQ(high_scores[9].score, 2);
+    EXPECT_EQ(std::string(high_scores[8].name), "RSTUVWXYZ 12");
+    EXPECT_EQ(music.playing, 1) << "the game goes on as after a save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, RefusedSave, testing::ValuesIn(refused_cases),
