@@ -1,5 +1,5 @@
-// Where the game's data files live: the table of their names and the one path
-// buffer, holding the program's directory up to path_tail, in which a path is built.
+// Where the game's data files lie: the program's directory in one path buffer, and
+// the path of each data file built there just before the file is opened.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -19,5 +19,7 @@ extern const char* const data_file_names[7];
 extern std::string path_buffer; // the program's directory, then the file in use
 extern size_t path_tail;        // just after the directory
 
+// Finds the program directory from the program path.
+void find_program_directory(const std::string& program_path);
 // Builds the path of a data file at path_tail; valid until the next call.
 const char* data_file_path(DataFile f);

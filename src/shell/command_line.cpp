@@ -39,14 +39,3 @@ void parse_game_options(std::vector<std::string> args) {
         }
     }
 }
-
-void find_program_directory(const std::string& program_path) {
-    size_t back = program_path.rfind('\\');
-    size_t fwd = program_path.rfind('/');
-    size_t sep = std::string::npos;
-    if (back != std::string::npos) sep = back;
-    if (fwd != std::string::npos && (sep == std::string::npos || fwd > sep)) sep = fwd;
-    path_buffer = program_path;
-    path_tail = sep == std::string::npos ? 0 : sep + 1;
-    path_buffer.resize(path_tail);
-}

@@ -9,5 +9,3 @@
 // Sets step_frames 3 and sound_off 0, then reads the options into game (step_frames, sound_off,
 // joystick_in_use); args[0] is the program path, the rest are the game's own arguments in order.
 void parse_game_options(std::vector<std::string> args);
-// Finds the program directory from the program path.
-void find_program_directory(const std::string& program_path);
