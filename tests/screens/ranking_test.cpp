@@ -167,6 +167,24 @@ TEST_P(NameEntry, TakesTheCharactersTheLayoutAllows) {
 INSTANTIATE_TEST_SUITE_P(Names, NameEntry, testing::ValuesIn(name_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+using NameEntryKeys = ScreensTest;
+
+// Keys pressed and released as a player types: the key buffer brings their characters.
+TEST_F(NameEntryKeys, TakeTheCharactersOfTheKeysPressed) {
+    uint64_t frame = machine_clock.vsync_count + 1;
+    for (const char* key : {"Z", "E", "E", "BACKSPACE", "D", "RETURN"}) {
+        const int scan = scan_code_by_name(key);
+        ASSERT_GE(scan, 0) << key;
+        const uint8_t s = static_cast<uint8_t>(scan);
+        host.scripted.push_back({frame, InputKind::key_down, s, key_default_char(s, false), 0});
+        host.scripted.push_back({frame + 2, InputKind::key_up, s, 0, 0});
+        frame += 4;
+    }
+    char name[13];
+    enter_name(name);
+    EXPECT_STREQ(name, "ZED         ");
+}
+
 // The page shown while the game waits for a key, caught at one vertical sync.
 Picture caught;
 uint64_t catch_frame = 0;
