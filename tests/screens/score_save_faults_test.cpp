@@ -205,7 +205,7 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     put_file_bytes(score_file, default_file());
     fill_sample_table();
     KeepToPermissions permissions;
-    ASSERT_TRUE(permissions.active());
+    ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
     ASSERT_EQ(chmod(c.folder_read_only ? folder.c_str() : score_file.c_str(),
                     c.folder_read_only ? 0555 : 0444),
               0);
