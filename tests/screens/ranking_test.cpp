@@ -11,6 +11,7 @@
 
 #include "machine/game_state.h"
 #include "platform/keyboard.h"
+#include "platform/run_session.h"
 #include "screens/credits.h"
 #include "screens/ranking.h"
 #include "screens_fixture.h"
@@ -176,8 +177,8 @@ TEST_F(NameEntryKeys, TakeTheCharactersOfTheKeysPressed) {
         const int scan = scan_code_by_name(key);
         ASSERT_GE(scan, 0) << key;
         const uint8_t s = static_cast<uint8_t>(scan);
-        host.scripted.push_back({frame, InputKind::key_down, s, key_default_char(s, false), 0});
-        host.scripted.push_back({frame + 2, InputKind::key_up, s, 0, 0});
+        pump_add_input({frame, InputKind::key_down, s, key_default_char(s, false), 0});
+        pump_add_input({frame + 2, InputKind::key_up, s, 0, 0});
         frame += 4;
     }
     char name[13];
@@ -200,10 +201,10 @@ TEST_F(NameEntryPicture, ShowsTheScoreThePromptTheNameAndTheCursor) {
     type_chars("ac", first);
     type_chars("e\r", first + 10);
     catch_frame = first + 5;
-    host.backend.present = catch_page;
+    run_session.backend.present = catch_page;
     char name[13];
     enter_name(name);
-    host.backend.present = nullptr;
+    run_session.backend.present = nullptr;
 
     Picture want;
     cell_text(want, 16, 9, 20, 4, 5, 2, "YOUR SCORE IS");
