@@ -85,7 +85,7 @@ struct EventFeed {
     uint64_t first = 0; // absolute index of events[0]
     // A listener that falls this far behind (a stalled audio device) skips ahead:
     // it hears the state the skipped changes left, at once.
-    BeeperEvent skipped{0, 1229, 0};
+    BeeperEvent skipped{0, beeper_resting_divisor, 0};
 };
 constexpr size_t feed_capacity = beeper_log_capacity;
 EventFeed feed;
@@ -102,7 +102,7 @@ struct Renderer {
     uint64_t cursor = 0; // next feed event
     uint64_t pos = 0;    // next output sample
     int64_t offset = 0;
-    BeeperState state{1229, 0};
+    BeeperState state{beeper_resting_divisor, 0};
     // The square wave: it keeps running, at the last audible pitch, while it fades,
     // and costs nothing while the beeper is silent.
     bool running = false;
@@ -321,7 +321,7 @@ void audio_reset() {
         std::lock_guard<std::mutex> lock(feed.mutex);
         feed.events.clear();
         feed.first = 0;
-        feed.skipped = {0, 1229, 0};
+        feed.skipped = {0, beeper_resting_divisor, 0};
     }
     renderer_reset(speaker);
     renderer_reset(capture);

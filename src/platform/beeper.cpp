@@ -15,7 +15,7 @@ std::mutex log_mutex;
 BeeperEvent log_ring[beeper_log_capacity];
 size_t log_head = 0;
 size_t log_count = 0;
-BeeperState taken_state{1229, 0};
+BeeperState taken_state{beeper_resting_divisor, 0};
 
 void log_change() {
     std::lock_guard<std::mutex> lock(log_mutex);
@@ -33,7 +33,7 @@ void log_change() {
 
 void beeper_reset() {
     std::lock_guard<std::mutex> lock(log_mutex);
-    beeper = {1229, 0};
+    beeper = {beeper_resting_divisor, 0};
     log_head = 0;
     log_count = 0;
     taken_state = beeper;

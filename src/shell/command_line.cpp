@@ -6,11 +6,6 @@
 
 #include "machine/game_state.h"
 
-const char* const data_file_names[7] = {"zelb.pnc", "zelb.scr", "zelb.dat", "zelb.bgm",
-                                        "zelb.efs", "zelb.fnt", "zelbpic"};
-std::string path_buffer;
-size_t path_tail = 0;
-
 namespace {
 // The usual decimal rule: blanks, an optional sign, digits up to a non-digit,
 // in the 16-bit int of the original (so it wraps as that did).
@@ -43,21 +38,4 @@ void parse_game_options(std::vector<std::string> args) {
         default: break;
         }
     }
-}
-
-void find_program_directory(const std::string& program_path) {
-    size_t back = program_path.rfind('\\');
-    size_t fwd = program_path.rfind('/');
-    size_t sep = std::string::npos;
-    if (back != std::string::npos) sep = back;
-    if (fwd != std::string::npos && (sep == std::string::npos || fwd > sep)) sep = fwd;
-    path_buffer = program_path;
-    path_tail = sep == std::string::npos ? 0 : sep + 1;
-    path_buffer.resize(path_tail);
-}
-
-const char* data_file_path(DataFile f) {
-    path_buffer.resize(path_tail);
-    path_buffer += data_file_names[f];
-    return path_buffer.c_str();
 }

@@ -47,8 +47,8 @@ TEST(Determinism, ScriptTwiceAndItsReplayAgree) {
                              "wait 5\ntap RETURN\nwait 3\ntype hello\n"
                              "press CTRL\ntap KP_PLUS 4\nrelease CTRL\n"
                              "joy left a\nwait 6\njoy none\n"
-                             "press Z\nwait 60\nrelease Z\n"   // held long enough to repeat
-                             "at 300\ntap ESC\nwait 100000\n"; // the workload ends first
+                             "press Z\nwait 60\nrelease Z\n" // held long enough to repeat
+                             "at 300\ntap ESC\n";
     std::string replay = testing::TempDir() + "run.replay";
     HostOptions first;
     first.input_file = script;

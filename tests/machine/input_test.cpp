@@ -66,7 +66,7 @@ TEST(ReadInput, NoControllerMeansKeyboardOnly) {
 
 TEST(ReadInput, ControllerTriggerAlone) {
     HostOptions o;
-    o.input_file = write_temp_file("joy.txt", "controller\nat 3\njoy a\nwait 100\n");
+    o.input_file = write_temp_file("joy.txt", "controller\nat 3\njoy a\n");
     ASSERT_TRUE(start_headless_machine(o));
     ASSERT_EQ(joystick_detect(), 1);
     run_frames(3);
@@ -86,8 +86,8 @@ TEST(ReadInput, BoardThatDoesNotEchoIsAbsent) {
 
 TEST(KeyBuffer, ScanCodeWithModifiersAndOrder) {
     HostOptions o;
-    o.input_file = write_temp_file(
-        "keys.txt", "press SHIFT\ntap A\nrelease SHIFT\npress CTRL\ntap Q\nwait 100\n");
+    o.input_file =
+        write_temp_file("keys.txt", "press SHIFT\ntap A\nrelease SHIFT\npress CTRL\ntap Q\n");
     ASSERT_TRUE(start_headless_machine(o));
     EXPECT_EQ(read_key(), 0x1D); // SHIFT and CTRL themselves give no entry
     EXPECT_EQ(read_key(), 0x10);
@@ -97,7 +97,7 @@ TEST(KeyBuffer, ScanCodeWithModifiersAndOrder) {
 
 TEST(KeyBuffer, HeldKeyRepeatsAndFullBufferDrops) {
     HostOptions o;
-    o.input_file = write_temp_file("hold.txt", "press Z\nwait 1000\n");
+    o.input_file = write_temp_file("hold.txt", "press Z\n");
     ASSERT_TRUE(start_headless_machine(o));
     run_frames(1);
     EXPECT_EQ(keyboard.count, 1);
@@ -112,7 +112,7 @@ TEST(KeyBuffer, HeldKeyRepeatsAndFullBufferDrops) {
 
 TEST(KeyBuffer, TypedTextReachesTheCharacterCodes) {
     HostOptions o;
-    o.input_file = write_temp_file("type.txt", "type aB1!\ntap RETURN\nwait 100\n");
+    o.input_file = write_temp_file("type.txt", "type aB1!\ntap RETURN\n");
     ASSERT_TRUE(start_headless_machine(o));
     std::string got;
     for (int i = 0; i < 5; i++) got += static_cast<char>(read_key_char());

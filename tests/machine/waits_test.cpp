@@ -35,7 +35,7 @@ TEST(WaitFrames, StartedInsideTheRetraceWaitsForTheNextEdge) {
 
 TEST(WaitFrames, KeyEndsItButAnEarlierKeyDoesNot) {
     HostOptions o;
-    o.input_file = write_temp_file("w.txt", "at 2\ntap X\nat 20\ntap Z\nwait 100\n");
+    o.input_file = write_temp_file("w.txt", "at 2\ntap X\nat 20\ntap Z\n");
     ASSERT_TRUE(start_headless_machine(o));
     run_to_frame(5); // X waits in the buffer now
     wait_frames(50); // emptied first, then ends at Z
@@ -66,8 +66,7 @@ TEST(AskYesNo, AnswersFromHeldKeysAndJoystick) {
     };
     for (const auto& c : cases) {
         HostOptions o;
-        o.input_file =
-            write_temp_file("yn.txt", std::string(c.script) + "wait 100\n"); // on past the answer
+        o.input_file = write_temp_file("yn.txt", c.script);
         ASSERT_TRUE(start_headless_machine(o));
         game.joystick_in_use = c.joystick_in_use;
         if (c.joystick_in_use) joystick_detect();

@@ -9,6 +9,8 @@
 #ifdef ZELB_HAVE_XTEST
 #include <png.h>
 
+#include <set>
+
 #include "x_session.h"
 
 namespace {
@@ -40,6 +42,13 @@ bool same_rows_scaled(const Picture& tall, const Picture& screen) {
     return true;
 }
 
+int colours(const Picture& p) {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 2 < p.rgb.size() && seen.size() < 3; i += 3)
+        seen.insert(static_cast<uint32_t>(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]));
+    return static_cast<int>(seen.size());
+}
+
 class WindowTest : public testing::Test {
   protected:
     x_session::Session x;
@@ -52,7 +61,9 @@ class WindowTest : public testing::Test {
         game = dir + "game/";
         std::filesystem::create_directories(game);
         for (const auto& entry : std::filesystem::directory_iterator(game_dir()))
-            std::filesystem::create_symlink(entry.path(), game + entry.path().filename().string());
+            if (entry.path().filename() != "zelb.scr") // the game writes its own scores here
+                std::filesystem::create_symlink(entry.path(),
+                                                game + entry.path().filename().string());
         std::string why_not;
         if (!x.start(dir, why_not))
             GTEST_SKIP() << "the window tests need an X server of their own and none could be "
@@ -79,6 +90,17 @@ class WindowTest : public testing::Test {
         return w;
     }
 
+    // Plays a recording of a window run headless; its exit status.
+    int replay_headless(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{game + "zelb", "--headless"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string error;
+        pid_t headless = x_session::spawn(argv, x_session::child_environment(x.display),
+                                          dir + "headless.log", error);
+        EXPECT_GT(headless, 0) << error;
+        return headless > 0 ? x_session::wait_exit(headless, 20000) : -1;
+    }
+
     int wait_for_end() {
         int status = x_session::wait_exit(zelb, 10000);
         zelb = -1;
@@ -97,16 +119,21 @@ TEST_F(WindowTest, TheWindowMapsAtTheMonitorsShapeAndAKeyReachesTheGame) {
     x.size_of(w, width, height);
     EXPECT_EQ(width, 640); // 640x400 shown at 4:3; the 1024x768 screen holds one size
     EXPECT_EQ(height, 480);
-    x_session::pause_ms(300);
-    ASSERT_TRUE(x_session::still_running(zelb)) << "the game ended before any key:\n" << log();
+    x_session::pause_ms(200);
     x.tap(XK_space);
+    x_session::pause_ms(100);
+    ASSERT_TRUE(x_session::still_running(zelb)) << log();
+    x.ask_to_close(w);
     EXPECT_EQ(wait_for_end(), 0) << log();
     // The game had the key: its scan code and character as the machine took them.
-    EXPECT_NE(read_whole_file(replay).find(" down 34 20\n"), std::string::npos)
-        << read_whole_file(replay);
+    std::string text = read_whole_file(replay);
+    EXPECT_NE(text.find(" down 34 20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" up 34\n"), std::string::npos) << text;
 }
 
-TEST_F(WindowTest, F12WritesAPictureOfTheWindowsShape) {
+// The window's F12 picture, at the window's shape, is the picture of its frame: the
+// run's recording played headless to that frame gives the same one.
+TEST_F(WindowTest, F12WritesThePictureOfItsFrameAtTheWindowsShape) {
     struct Case {
         std::vector<std::string> args;
         int height;
@@ -114,30 +141,45 @@ TEST_F(WindowTest, F12WritesAPictureOfTheWindowsShape) {
     const Case cases[] = {{{}, 480}, {{"--square-pixels"}, 400}};
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
-        std::string at_end = dir + "end.png";
-        args.push_back("--screenshot=" + at_end);
+        std::string replay = dir + "f12.replay";
+        args.push_back("--record=" + replay);
         Window w = start_zelb(args);
         ASSERT_NE(w, 0u);
+        x_session::pause_ms(1300); // into the opening's drawing
         x.tap(XK_F12);
-        std::string path;
+        std::string path, frame;
         for (int waited = 0; waited < 5000 && path.empty(); waited += 20) {
             std::string text = log();
             auto at = text.find("zelb: screenshot ");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                path = text.substr(at + 17, text.find('\n', at) - at - 17);
+            auto end = text.find(")\n", at);
+            if (at != std::string::npos && end != std::string::npos) {
+                std::string line = text.substr(at + 17, end - at - 17);
+                auto mark = line.rfind(" (frame ");
+                if (mark != std::string::npos) {
+                    path = line.substr(0, mark);
+                    frame = line.substr(mark + 8);
+                }
+            }
             x_session::pause_ms(20);
         }
         ASSERT_FALSE(path.empty()) << "F12 wrote no screenshot:\n" << log();
         EXPECT_EQ(path.rfind(game + "zelb-", 0), 0u) << path; // beside the program
-        x.tap(XK_space);
+        x.ask_to_close(w);
         ASSERT_EQ(wait_for_end(), 0) << log();
+        std::string again = dir + "frame.png";
+        ASSERT_EQ(replay_headless(
+                      {"--replay=" + replay, "--max-frames=" + frame, "--screenshot=" + again}),
+                  0)
+            << read_whole_file(dir + "headless.log");
         Picture shot, screen;
         ASSERT_TRUE(read_png(path, shot)) << path;
-        ASSERT_TRUE(read_png(at_end, screen));
+        ASSERT_TRUE(read_png(again, screen));
         EXPECT_EQ(shot.width, 640);
         EXPECT_EQ(shot.height, c.height);
         EXPECT_EQ(screen.height, 400);
-        EXPECT_TRUE(same_rows_scaled(shot, screen)) << "F12 shows another picture: " << path;
+        EXPECT_TRUE(same_rows_scaled(shot, screen))
+            << "F12 at frame " << frame << " is another picture: " << path;
+        EXPECT_GT(colours(shot), 1) << "a blank picture proves nothing: " << path;
         std::filesystem::remove(path);
     }
 }
@@ -145,7 +187,13 @@ TEST_F(WindowTest, F12WritesAPictureOfTheWindowsShape) {
 TEST_F(WindowTest, F12SaysWhyAScreenshotCannotBeWritten) {
     Window w = start_zelb({});
     ASSERT_NE(w, 0u);
-    // The folder beside the program goes away (a read-only one would not stop root).
+    // Start-up has read the data files once it says that it makes a new score file
+    // (there is none in this folder); only then does the folder go away.
+    for (int waited = 0; waited < 10000 && log().find("ZELB.SCR") == std::string::npos;
+         waited += 20)
+        x_session::pause_ms(20);
+    ASSERT_NE(log().find("ZELB.SCR"), std::string::npos) << log();
+    // A read-only folder would not stop root, a folder that is gone stops everyone.
     std::filesystem::remove_all(game); // the links only, never the built game
     x.tap(XK_F12);
     std::string said;
@@ -197,20 +245,20 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     ASSERT_NE(w, 0u);
     x_session::pause_ms(200);
     x.tap(XK_a, XK_Shift_L);
+    x_session::pause_ms(1000); // on into the opening's drawing
+    x.ask_to_close(w);
     ASSERT_EQ(wait_for_end(), 0) << log();
-    std::string error;
-    pid_t headless = x_session::spawn(
-        {game + "zelb", "--headless", "--replay=" + replay, "--screenshot=" + dir + "headless.png",
-         "--trace=" + dir + "headless.trace"},
-        x_session::child_environment(x.display), dir + "headless.log", error);
-    ASSERT_GT(headless, 0) << error;
-    ASSERT_EQ(x_session::wait_exit(headless, 10000), 0) << read_whole_file(dir + "headless.log");
+    ASSERT_EQ(replay_headless({"--replay=" + replay, "--screenshot=" + dir + "headless.png",
+                               "--trace=" + dir + "headless.trace"}),
+              0)
+        << read_whole_file(dir + "headless.log");
     Picture in_window, played;
     ASSERT_TRUE(read_png(dir + "window.png", in_window));
     ASSERT_TRUE(read_png(dir + "headless.png", played));
     EXPECT_EQ(in_window.width, played.width);
     EXPECT_EQ(in_window.height, played.height);
     EXPECT_TRUE(in_window.rgb == played.rgb);
+    EXPECT_GT(colours(in_window), 1) << "a blank picture proves nothing";
     std::string trace = read_whole_file(dir + "window.trace");
     EXPECT_EQ(trace, read_whole_file(dir + "headless.trace"));
     EXPECT_NE(trace.find("1D:41"), std::string::npos) << "the shifted A is not in the trace";
