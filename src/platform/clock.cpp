@@ -1,6 +1,7 @@
-// Machine time and the two interrupt sources. Headless, time is virtual: reads cost
-// a little and a spinning read jumps to the next interrupt; in the window machine
-// time follows the real clock and a spinning read sleeps until the next interrupt.
+// Machine time and the two interrupt sources. Time is virtual: reads cost a little
+// and a spinning read jumps to the next interrupt; in the window no interrupt comes
+// before its real time, so a spinning read sleeps. Machine time never takes the
+// host's own slowness in, so a run in the window replays exactly headless.
 #include "clock.h"
 
 #include <algorithm>
@@ -87,12 +88,6 @@ void wait_until(uint64_t t) {
     run_until(t);
 }
 
-void catch_up_with_real_time() {
-    if (!hooks.real_now_ns || machine_clock.in_interrupt) return;
-    uint64_t real = hooks.real_now_ns();
-    if (real > machine_clock.now_ns) run_until(real);
-}
-
 } // namespace
 
 uint64_t vsync_time_ns(uint64_t k) {
@@ -136,7 +131,6 @@ void clock_poll(Poll source, uint32_t arg) {
     }
     count++;
     run_until(c.now_ns + poll_cost_ns);
-    catch_up_with_real_time();
 }
 
 void clock_wait_next_event() {
@@ -149,7 +143,6 @@ void clock_wait_next_event() {
 
 void clock_advance(uint64_t ns) {
     wait_until(machine_clock.now_ns + ns);
-    catch_up_with_real_time();
 }
 
 bool display_in_retrace() {

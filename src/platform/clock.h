@@ -62,7 +62,6 @@ enum class Poll : uint8_t {
 struct ClockHooks {
     void (*on_vsync)() = nullptr;
     void (*sleep_until_ns)(uint64_t machine_ns) = nullptr; // until real time reaches it
-    uint64_t (*real_now_ns)() = nullptr;                   // real time since start
 };
 
 void clock_reset(int64_t start_time_of_day, const ClockHooks& hooks = ClockHooks{});

@@ -83,7 +83,6 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     ClockHooks hooks;
     hooks.on_vsync = host_vsync;
     if (backend.real_now_ns) { // the window: real time paces machine time
-        hooks.real_now_ns = backend.real_now_ns;
         hooks.sleep_until_ns = backend.sleep_until_ns;
     }
     clock_reset(start_seconds, hooks);

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -157,15 +158,26 @@ int scan_for(SDL_Scancode s) {
     }
 }
 
+// A game that falls further behind the real clock than this (a busy host, a stalled
+// window) is not raced to catch up: the real clock's start moves on instead, and the
+// game goes on at its own pace from there, its run unchanged.
+constexpr uint64_t max_lag_ns = 20000000;
+std::atomic<uint64_t> forgotten_lag_ns{0}; // read by the audio thread too
+
 uint64_t real_now_ns() {
     uint64_t c = SDL_GetPerformanceCounter() - win.start_counter;
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(c) * 1000000000u / win.counter_hz);
+    uint64_t ns =
+        static_cast<uint64_t>(static_cast<unsigned __int128>(c) * 1000000000u / win.counter_hz);
+    return ns - forgotten_lag_ns.load();
 }
 
 void sleep_until_ns(uint64_t t) {
     for (;;) {
         uint64_t now = real_now_ns();
-        if (now >= t) return;
+        if (now >= t) {
+            if (now - t > max_lag_ns) forgotten_lag_ns += now - t;
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::nanoseconds(t - now));
     }
 }
@@ -423,6 +435,7 @@ bool sdl_open(const HostOptions& o, std::string& error) {
     if (o.fullscreen) toggle_fullscreen();
     SDL_StartTextInput();
     win.start_counter = SDL_GetPerformanceCounter();
+    forgotten_lag_ns = 0;
     win.counter_hz = SDL_GetPerformanceFrequency();
     win.audio = sdl_audio_open(real_now_ns);
     if (!win.audio) std::fprintf(stderr, "zelb: no sound: %s\n", SDL_GetError());
