@@ -7,7 +7,7 @@
 //   disc CX CY R INK              ellipse CX CY RX RY INK      ring CX CY RX RY WIDTH INK
 //   poly INK X1 Y1 X2 Y2 X3 Y3 ...           (a filled polygon of three or more corners)
 //   ramp Y1 Y2 FROM TO            rows Y1..Y2 shading from colour FROM to colour TO
-//   sphere CX CY R DARK BRIGHT    a ball lit from the upper left
+//   sphere CX CY R DARK BRIGHT    a ball lit from the upper left, round on the monitor
 //   floor HORIZON CX FOCAL EYE TILE INK_A INK_B   tiles seen from EYE/100 above the floor
 //   path X Y VX VY G STEPS EVERY RADIUS INK        a body thrown under gravity, speeds /100
 //   stars COUNT SEED X1 Y1 X2 Y2 INK               scattered dots from a fixed seed
@@ -148,11 +148,14 @@ void draw_line(Canvas& cv, int x1, int y1, int x2, int y2, const Ink& ink) {
 }
 
 // A ball lit from the upper left: colours lo (the shadowed side) to hi (the highlight).
+// The monitor shows the 400 rows at the height of 480 square dots, so the ball is r dots
+// wide and 5/6 r high, and looks round there.
 void draw_sphere(Canvas& cv, int cx, int cy, int r, int lo, int hi) {
     const double lx = -0.45, ly = -0.6, lz = 0.66; // the light, about unit length
-    for (int y = cy - r; y <= cy + r; y++)
+    const int ry = (5 * r + 3) / 6;
+    for (int y = cy - ry; y <= cy + ry; y++)
         for (int x = cx - r; x <= cx + r; x++) {
-            double u = (x - cx) / (r + 0.5), v = (y - cy) / (r + 0.5), d = u * u + v * v;
+            double u = (x - cx) / (r + 0.5), v = (y - cy) / (ry + 0.5), d = u * u + v * v;
             if (d > 1.0) continue;
             double w = std::sqrt(1.0 - d);
             double diffuse = std::max(0.0, u * lx + v * ly + w * lz);
