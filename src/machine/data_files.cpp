@@ -1,5 +1,5 @@
-// The program directory is everything up to the later of the last '/' and the last
-// '\' of the program's own path; data-file names are put after it one at a time.
+// The program directory is everything up to the later of the last '/' and the
+// last '\' of the program's own path; with neither, the current directory.
 #include "data_files.h"
 
 const char* const data_file_names[7] = {"zelb.pnc", "zelb.scr", "zelb.dat", "zelb.bgm",

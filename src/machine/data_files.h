@@ -1,5 +1,5 @@
-// The data files beside the program and the one shared path buffer in which every
-// part of the game builds the path of the file it is about to open.
+// Where the game's data files lie: the program's directory in one path buffer, and
+// the path of each data file built there just before the file is opened.
 #pragma once
 #include <cstddef>
 #include <string>
