@@ -159,8 +159,8 @@ void draw_sphere(Canvas& cv, int cx, int cy, int r, int lo, int hi) {
             if (d > 1.0) continue;
             double w = std::sqrt(1.0 - d);
             double diffuse = std::max(0.0, u * lx + v * ly + w * lz);
-            double spec = std::pow(std::max(0.0, 2 * diffuse * w - lz), 12);
-            cv.put_level(x, y, lo, hi, 0.06 + 0.62 * diffuse + 0.55 * spec);
+            double shine = std::pow(std::max(0.0, 2 * diffuse * w - lz), 12);
+            cv.put_level(x, y, lo, hi, 0.06 + 0.62 * diffuse + 0.55 * shine);
         }
 }
 
