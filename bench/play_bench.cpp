@@ -1,19 +1,30 @@
-// How long the rules of one game step take: the ball's control and motion and a
-// pass over 16 objects (steering, forces, contacts, walls, erase and redraw).
+// How long chapter play takes on this host: the rules of one game step alone, and a
+// whole game step (keys, the ball and 16 objects with their drawing, the sounds)
+// on the busiest chapter of our zelb.dat, against a step's budget of step_frames
+// display frames (3 frames, 53 ms, by default).
 #include <benchmark/benchmark.h>
 
 #include "bench_machine.h"
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "display/display_state.h"
+#include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "display/patterns.h"
+#include "machine/data_files.h"
+#include "machine/frame_counter.h"
 #include "machine/game_state.h"
+#include "play/chapter_file.h"
+#include "play/chapter_loop.h"
 #include "play/chapter_state.h"
 #include "play/motion.h"
 #include "play/objects.h"
 #include "play/random.h"
+#include "sound/effects.h"
+#include "sound/music.h"
 
 namespace {
 
@@ -70,6 +81,101 @@ void game_step_rules(benchmark::State& state) {
     }
 }
 BENCHMARK(game_step_rules);
+
+// Our chapter file from the build, or a stand-in chapter of 16 objects when the
+// build has none; the chapter with the most objects is played.
+std::string chapter_folder() {
+    const std::string built = std::string(ZELB_GAME_DIR) + "/";
+    if (std::FILE* f = std::fopen((built + "zelb.dat").c_str(), "rb")) {
+        std::fclose(f);
+        return built;
+    }
+    const std::string own = "/tmp/zelb_play_bench_" + std::to_string(getpid()) + "/";
+    std::system(("mkdir -p " + own).c_str());
+    std::ofstream(own + "zelb.dat") << "12,4,6,6,0,1,1,20,13,2\n"
+                                       "#12,1,1,10,6,13,9\n#12,2,2,25,15,29,16\n";
+    return own;
+}
+
+int16_t busiest_chapter() {
+    int16_t best = 0, most = -1;
+    for (int16_t c = 1; c <= 60; c++) {
+        ChapterHeader h{};
+        if (find_chapter_header(data_file_path(file_chapters), c, h).end != SearchEnd::found)
+            continue;
+        const int n = h.small_count + h.medium_count + h.large_count;
+        if (n > most) {
+            most = n;
+            best = c;
+        }
+    }
+    return best;
+}
+
+void start_play() {
+    sound_shutdown(); // the benchmark runs this function more than once
+    start_bench_machine();
+    find_program_directory(chapter_folder() + "zelb");
+    display_reset();
+    graphics_on();
+    clear_pages();
+    register_builtin_patterns();
+    alloc_font(1);
+    music_reset();
+    effects_reset();
+    sound_init(6144);
+    const std::string sounds = "/tmp/zelb_play_bench_sounds_" + std::to_string(getpid());
+    std::ofstream(sounds + ".efs") << "500 400 300 0\n";
+    std::ofstream(sounds + ".bgm") << "C8D8E8*C8*C8*C8*C8*C8*C8\n";
+    effects_load((sounds + ".efs").c_str());
+    music_load((sounds + ".bgm").c_str(), 120, 0);
+    std::remove((sounds + ".efs").c_str());
+    std::remove((sounds + ".bgm").c_str());
+    sound_enable(3);
+    frame_hooks_install();
+    random_seed(1);
+}
+
+// One whole game step, with the wait at its end left out (step_frames 0), so the
+// figure is the step's own work. The chapter starts again (outside the timing)
+// when it ends or after 200 steps, so that the field stays full.
+void whole_game_step(benchmark::State& state) {
+    start_play();
+    const int16_t chapter = busiest_chapter();
+    if (chapter == 0) {
+        state.SkipWithError("no chapter in zelb.dat");
+        return;
+    }
+    auto restart = [&] {
+        clear_pages();
+        palette_black();
+        game.chapter = chapter;
+        game.balls_left = 3;
+        game.step_frames = 0;
+        chapter_set_up();
+    };
+    restart();
+    int steps = 0;
+    double bodies = 0, restarts = 0;
+    for (auto _ : state) {
+        const bool ended = game_step();
+        for (const Body& b : chapter_state.bodies) bodies += b.kind != 0;
+        if (ended || ++steps == 200) {
+            state.PauseTiming();
+            restarts += ended;
+            restart();
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["chapter"] = chapter;
+    // Bodies in the field after a step (the ball and the objects), and the share
+    // of steps that ended the chapter.
+    state.counters["bodies"] = benchmark::Counter(bodies, benchmark::Counter::kAvgIterations);
+    state.counters["endings"] = benchmark::Counter(restarts, benchmark::Counter::kAvgIterations);
+    sound_shutdown();
+}
+BENCHMARK(whole_game_step);
 
 } // namespace
 
