@@ -6,8 +6,6 @@
 
 #include "bench_machine.h"
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "display/display_state.h"
@@ -28,12 +26,10 @@
 
 namespace {
 
-void start_chapter() {
-    start_bench_machine();
-    display_reset();
+bool start_chapter(benchmark::State& state) {
+    if (!start_bench_machine(state)) return false;
     graphics_on();
     register_builtin_patterns();
-    game_state_reset();
     game.chapter = 12;
     random_seed(1);
     chapter_state_reset();
@@ -49,10 +45,11 @@ void start_chapter() {
     cs.medium_count = 6;
     cs.small_count = 4;
     place_objects();
+    return true;
 }
 
 void game_step_rules(benchmark::State& state) {
-    start_chapter();
+    if (!start_chapter(state)) return;
     ChapterState& cs = chapter_state;
     for (auto _ : state) {
         cs.parity ^= 1;
@@ -82,21 +79,6 @@ void game_step_rules(benchmark::State& state) {
 }
 BENCHMARK(game_step_rules);
 
-// Our chapter file from the build, or a stand-in chapter of 16 objects when the
-// build has none; the chapter with the most objects is played.
-std::string chapter_folder() {
-    const std::string built = std::string(ZELB_GAME_DIR) + "/";
-    if (std::FILE* f = std::fopen((built + "zelb.dat").c_str(), "rb")) {
-        std::fclose(f);
-        return built;
-    }
-    const std::string own = "/tmp/zelb_play_bench_" + std::to_string(getpid()) + "/";
-    std::system(("mkdir -p " + own).c_str());
-    std::ofstream(own + "zelb.dat") << "12,4,6,6,0,1,1,20,13,2\n"
-                                       "#12,1,1,10,6,13,9\n#12,2,2,25,15,29,16\n";
-    return own;
-}
-
 int16_t busiest_chapter() {
     int16_t best = 0, most = -1;
     for (int16_t c = 1; c <= 60; c++) {
@@ -112,35 +94,32 @@ int16_t busiest_chapter() {
     return best;
 }
 
-void start_play() {
-    sound_shutdown(); // the benchmark runs this function more than once
-    start_bench_machine();
-    find_program_directory(chapter_folder() + "zelb");
-    display_reset();
+// The machine with our own data files from the build's game folder.
+bool start_play(benchmark::State& state) {
+    if (!start_bench_machine(state)) return false;
+    find_program_directory(std::string(ZELB_GAME_DIR) + "/zelb");
     graphics_on();
     clear_pages();
     register_builtin_patterns();
     alloc_font(1);
-    music_reset();
-    effects_reset();
     sound_init(6144);
-    const std::string sounds = "/tmp/zelb_play_bench_sounds_" + std::to_string(getpid());
-    std::ofstream(sounds + ".efs") << "500 400 300 0\n";
-    std::ofstream(sounds + ".bgm") << "C8D8E8*C8*C8*C8*C8*C8*C8\n";
-    effects_load((sounds + ".efs").c_str());
-    music_load((sounds + ".bgm").c_str(), 120, 0);
-    std::remove((sounds + ".efs").c_str());
-    std::remove((sounds + ".bgm").c_str());
+    if (load_font(data_file_path(file_font)) != 0 ||
+        music_load(data_file_path(file_music), 120, 0) != 0 ||
+        effects_load(data_file_path(file_effects)) != 0) {
+        state.SkipWithError("the game's data files are not built");
+        return false;
+    }
     sound_enable(3);
     frame_hooks_install();
     random_seed(1);
+    return true;
 }
 
 // One whole game step, with the wait at its end left out (step_frames 0), so the
 // figure is the step's own work. The chapter starts again (outside the timing)
 // when it ends or after 200 steps, so that the field stays full.
 void whole_game_step(benchmark::State& state) {
-    start_play();
+    if (!start_play(state)) return;
     const int16_t chapter = busiest_chapter();
     if (chapter == 0) {
         state.SkipWithError("no chapter in zelb.dat");
@@ -173,7 +152,6 @@ void whole_game_step(benchmark::State& state) {
     // of steps that ended the chapter.
     state.counters["bodies"] = benchmark::Counter(bodies, benchmark::Counter::kAvgIterations);
     state.counters["endings"] = benchmark::Counter(restarts, benchmark::Counter::kAvgIterations);
-    sound_shutdown();
 }
 BENCHMARK(whole_game_step);
 

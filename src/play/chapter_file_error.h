@@ -6,7 +6,7 @@
 // The message as stored (Shift-JIS): "ZELB.DAT エラー" with its line break.
 extern const char chapter_file_error_message[];
 
-// Puts the machine back as the shutdown does, prints the game's message, then one
-// line on standard error ("zelb: " and the detail: the file, the line and what is
-// wrong there), and ends the run with status 1.
+// Ends the run with status 1, the game's message and one line for standard error
+// ("zelb: " and the detail: the file, the line and what is wrong there); the program
+// puts the machine back as the shutdown does before it prints them.
 [[noreturn]] void chapter_file_error(const std::string& detail);

@@ -7,6 +7,7 @@
 
 #include "machine/data_files.h"
 #include "machine/messages.h"
+#include "machine/run_end_report.h"
 #include "platform/run_end.h"
 #include "play_fixture.h"
 
@@ -37,7 +38,7 @@ class ChapterFileTest : public PlayTest {
         find_program_directory(testing::TempDir() + "zelb");
         std::remove(data_file_path(file_chapters));
     }
-    static void write_chapters(const std::string& text) { write_test_file("zelb.dat", text); }
+    static void write_chapters(const std::string& text) { write_temp_file("zelb.dat", text); }
 
     // Runs the game's read and tells how it ended, with the terminal's and standard
     // error's texts of a broken file.
@@ -61,6 +62,7 @@ class ChapterFileTest : public PlayTest {
                 read_wall(chapter, wall, w);
         } catch (const RunEnd& end) {
             status = end.status;
+            report_run_end(end);
         }
         e.terminal = testing::internal::GetCapturedStdout();
         e.diagnostic = testing::internal::GetCapturedStderr();
@@ -347,7 +349,9 @@ TEST_F(ChapterFileTest, SearchEndsAndTheirProblems) {
     EXPECT_EQ(search_problem(end, 3, 2), "the file ends without the wall line #3,2");
 }
 
-TEST_F(ChapterFileTest, BrokenFilePutsTheMachineBackBeforeTheMessage) {
+// The machine is put back before the message by the program's one ending path
+// (the shell's tests see that); here the ending carries the message and the line.
+TEST_F(ChapterFileTest, BrokenFileNamesItsFileAndLine) {
     write_chapters("\n");
     const Ending e = read(1, 0);
     ASSERT_EQ(e.outcome, Outcome::broken);
@@ -355,8 +359,6 @@ TEST_F(ChapterFileTest, BrokenFilePutsTheMachineBackBeforeTheMessage) {
                                 ":1: blank line in the search for the header of chapter 1 (only "
                                 "';' comments, '#' wall lines and header lines may stand before "
                                 "it)\n");
-    EXPECT_FALSE(graphics_memory.display_on);
-    EXPECT_FALSE(music.installed);
 }
 
 TEST(ChapterNumbers, ScanLikeTheGame) {

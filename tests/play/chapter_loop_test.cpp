@@ -39,11 +39,11 @@ class ChapterLoopTest : public PlayTest {
     }
     // The machine started again with an input script.
     static void start_with_script(const std::string& script, HostOptions options = {}) {
-        options.input_file = write_test_file("script.txt", script);
+        options.input_file = write_temp_file("script.txt", script);
         start_play_machine(options);
         ready_for_play();
     }
-    static void write_chapters(const std::string& text) { write_test_file("zelb.dat", text); }
+    static void write_chapters(const std::string& text) { write_temp_file("zelb.dat", text); }
     // play_chapter, with the status of a run that ended inside it (or -1000).
     static int play() {
         try {
@@ -221,7 +221,7 @@ TEST_F(ChapterLoopTest, PanicKeyShowsThePanicTextAndComesBackWithReady) {
             o.max_frames = stop;
             start_with_script(script, o);
             write_chapters(quiet_chapters);
-            write_test_file("zelb.pnc", "QUARTERLY FIGURES\r\nfirst draft\r\n");
+            write_temp_file("zelb.pnc", "QUARTERLY FIGURES\r\nfirst draft\r\n");
             game.chapter = c.chapter;
             EXPECT_EQ(play(), 0);
             if (stop == 330) {
@@ -245,7 +245,7 @@ TEST_F(ChapterLoopTest, PanicKeyShowsThePanicTextAndComesBackWithReady) {
     o.max_frames = 450;
     start_with_script(script, o);
     write_chapters(quiet_chapters);
-    write_test_file("zelb.pnc", "QUARTERLY FIGURES\r\n");
+    write_temp_file("zelb.pnc", "QUARTERLY FIGURES\r\n");
     EXPECT_EQ(play(), 0);
     EXPECT_FALSE(big_text_shown(240, 144, 14, 14, "READY"));
     EXPECT_EQ(game.balls_left, 3);
@@ -362,7 +362,7 @@ TEST_F(ChapterLoopTest, ScriptTwiceAndItsReplayGiveTheSameChapter) {
         return r;
     };
     HostOptions first;
-    first.input_file = write_test_file("script.txt", script);
+    first.input_file = write_temp_file("script.txt", script);
     first.record_file = replay;
     const RunResult a = run(first);
     HostOptions second;
