@@ -103,7 +103,7 @@ bool start_play(benchmark::State& state) {
     register_builtin_patterns();
     alloc_font(1);
     sound_init(6144);
-    if (load_font(data_file_path(file_font)) != 0 ||
+    if (load_font(data_file_path(file_font)) < 0 ||
         music_load(data_file_path(file_music), 120, 0) != 0 ||
         effects_load(data_file_path(file_effects)) != 0) {
         state.SkipWithError("the game's data files are not built");
@@ -117,7 +117,7 @@ bool start_play(benchmark::State& state) {
 
 // One whole game step, with the wait at its end left out (step_frames 0), so the
 // figure is the step's own work. The chapter starts again (outside the timing)
-// when it ends or after 200 steps, so that the field stays full.
+// when it ends or after 25 steps, so that the field stays nearly full.
 void whole_game_step(benchmark::State& state) {
     if (!start_play(state)) return;
     const int16_t chapter = busiest_chapter();
@@ -139,7 +139,7 @@ void whole_game_step(benchmark::State& state) {
     for (auto _ : state) {
         const bool ended = game_step();
         for (const Body& b : chapter_state.bodies) bodies += b.kind != 0;
-        if (ended || ++steps == 200) {
+        if (ended || ++steps == 25) {
             state.PauseTiming();
             restarts += ended;
             restart();
