@@ -88,6 +88,32 @@ TEST_F(ChapterLoopTest, NoChapterDataGivesMinusThreeWithNothingDrawn) {
     }
 }
 
+TEST_F(ChapterLoopTest, ABrokenChapterFileEndsTheRunFromSetUp) {
+    struct Case {
+        const char* file;
+        const char* detail; // after "zelb: <path>"
+    } cases[] = {
+        {"1,1,0,0,0,0,0,0,0,2\n#1,1,1,3,3,4,4\n", ":2: the file ends without the wall line #1,2"},
+        {"1,1,0,0,0,0,0,0,0,12\n", ":1: chapter 1 counts 12 walls"},
+        {"; chapters\n\n1,1,0,0,0,0,0,0,0,0\n", ":2: blank line"},
+    };
+    for (const auto& c : cases) {
+        write_chapters(c.file);
+        int status = -1;
+        std::string detail;
+        try {
+            play_chapter();
+        } catch (const RunEnd& end) {
+            status = end.status;
+            detail = end.detail;
+            EXPECT_STREQ(end.message, "ZELB.DAT \x83\x47\x83\x89\x81\x5b\n\r");
+        }
+        EXPECT_EQ(status, 1) << c.file;
+        EXPECT_EQ(detail.rfind(data_file_path(file_chapters) + std::string(c.detail), 0), 0u)
+            << detail;
+    }
+}
+
 TEST_F(ChapterLoopTest, NoObjectsIsClearedInTheFirstStepWithTheSpecialBonus) {
     write_chapters("1,0,0,0,0,0,0,0,0,1\n#1,1,2,3,3,5,5\n");
     EXPECT_EQ(play(), -1000);
@@ -423,7 +449,9 @@ struct RunResult {
 };
 
 TEST_F(ChapterLoopTest, ScriptTwiceAndItsReplayGiveTheSameChapter) {
-    const std::string chapters = "4,3,2,1,0,1,2,20,12,2\n#4,1,1,5,6,8,7\n#4,2,2,28,15,30,20\n";
+    // Chapter 20 of our own zelb.dat: gravity and three hard walls.
+    const std::string chapters = read_whole_file(game_dir() + "/zelb.dat");
+    ASSERT_NE(chapters.find("\n20,"), std::string::npos);
     const std::string script = "at 80\npress LEFT\nwait 30\nrelease LEFT\npress UP\ntap SPACE\n"
                                "wait 20\nrelease UP\npress RIGHT\nwait 40\nrelease RIGHT\n"
                                "at 600\npress Q\nwait 5\npress Y\n";
@@ -436,7 +464,7 @@ TEST_F(ChapterLoopTest, ScriptTwiceAndItsReplayGiveTheSameChapter) {
             std::string error;
             EXPECT_TRUE(host_begin_recording({}, error)) << error;
         }
-        game.chapter = 4;
+        game.chapter = 20;
         game.balls_left = 3;
         EXPECT_EQ(play(), -1000);
         host_finish();
