@@ -1,14 +1,16 @@
 // The opening: its length in frames, the keys it ignores until its closing wait,
 // the state it leaves behind, and the emblems' bounds and final colours.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/user_chars.h"
 #include "machine/frame_counter.h"
+#include "plane_dots.h"
 #include "platform/text_memory.h"
 #include "screens/canvas.h"
 #include "screens/emblems.h"
 #include "screens/opening.h"
-#include "plane_dots.h"
 #include "sound/music.h"
 
 namespace {
@@ -147,4 +149,21 @@ TEST(Emblems, StayWithinTheirRanges) {
     EXPECT_EQ(emblem_scale(-100, 7), -14 + 1);
 }
 
+} // namespace
+
+namespace {
+// The tool's sheets of the opening and of the title screens come out whole.
+TEST(ScreenSheets, ToolDrawsThem) {
+    const std::string tool = game_dir() + "/zelbtool";
+    for (const char* command : {"opening", "title"}) {
+        std::string png = testing::TempDir() + command + "_sheet.png";
+        std::remove(png.c_str());
+        std::string cmd = tool + " " + command + " " + png + " " + game_dir() + " > /dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << command;
+        std::string bytes = read_whole_file(png);
+        EXPECT_GT(bytes.size(), 1000u) << command;
+        EXPECT_EQ(bytes.substr(1, 3), "PNG") << command;
+    }
+    EXPECT_NE(std::system((tool + " opening 2> /dev/null").c_str()), 0);
+}
 } // namespace
