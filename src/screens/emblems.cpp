@@ -1,5 +1,5 @@
-// Our emblems: a ringed ball with a spark, on a grid of 2048 units (16 dots once
-// shrunk), that lands inside the house's winged G; the ring crosses the G's stems.
+// Our emblems: a ball with a tilted ring and a spark, on a grid of 2048 units (16 dots
+// once shrunk), landing inside the house's winged G; the ring leaves by the G's mouth.
 #include "emblems.h"
 
 namespace {
@@ -12,18 +12,18 @@ const EmblemBox shrinking_boxes[shrinking_box_count] = {
     {-4 * u,   1 * u,  -3 * u, -2 * u}, // ball, upper band left of the shine
     { 2 * u,   4 * u,  -3 * u, -2 * u}, // ball, upper band right of the shine
     {-4 * u,   4 * u,  -2 * u, -1 * u}, // ball, lower band
-    {-7 * u,  -5 * u,  -2 * u, -1 * u}, // ring, left of the ball
-    { 5 * u,   7 * u,  -2 * u, -1 * u}, // ring, right of the ball
-    {-11 * u, -10 * u, -6 * u, -5 * u}, // a star left of the spark
-    {-6 * u,  -5 * u,  -6 * u, -5 * u}, // a star right of the spark
+    {-10 * u, -7 * u,  -1 * u,  0 * u}, // ring, far left, lowest
+    {-7 * u,  -5 * u,  -2 * u, -1 * u}, // ring, near left
+    { 5 * u,   6 * u,  -2 * u, -1 * u}, // ring, near right
+    { 6 * u,   7 * u,  -3 * u, -2 * u}, // ring, far right, highest
 };
 
 const EmblemTrapezoid shrinking_trapezoids[shrinking_trapezoid_count] = {
     //  xa1      xa2      xb1      xb2      ya      yb
     {-2 * u,   2 * u,  -4 * u,   4 * u,  -4 * u, -3 * u}, // ball, top
     {-4 * u,   4 * u,  -2 * u,   2 * u,  -1 * u,  0 * u}, // ball, bottom
-    {-8 * u,  -7 * u,  -7 * u,  -7 * u,  -2 * u, -1 * u}, // ring, left tip
-    { 7 * u,   8 * u,   7 * u,   7 * u,  -2 * u, -1 * u}, // ring, right tip
+    {-11 * u, -10 * u, -12 * u, -10 * u, -1 * u,  0 * u}, // ring, left tip
+    { 7 * u,   8 * u,   7 * u,   7 * u,  -3 * u, -2 * u}, // ring, right tip
     {-8 * u,  -8 * u,  -9 * u,  -7 * u,  -6 * u, -5 * u}, // a spark, upper half
     {-9 * u,  -7 * u,  -8 * u,  -8 * u,  -5 * u, -4 * u}, // a spark, lower half
 };
