@@ -6,6 +6,8 @@ namespace {
 constexpr int16_t u = 2048; // one grid step of the shrinking emblem
 } // namespace
 
+// x runs right and y down from the canvas centre. The ball rests on the centre row and
+// is 8 steps wide and 4 high (128 x 64 dots once shrunk, round on the doubled lines).
 // clang-format off
 const EmblemBox shrinking_boxes[shrinking_box_count] = {
     //  x1       x2       y1      y2
@@ -28,6 +30,8 @@ const EmblemTrapezoid shrinking_trapezoids[shrinking_trapezoid_count] = {
     {-9 * u,  -7 * u,  -8 * u,  -8 * u,  -5 * u, -4 * u}, // a spark, lower half
 };
 
+// The G is 240 dots wide and 92 rows high with 12-row bars and 24-dot stems, its hollow
+// (-96..95, -68..-1) holding the shrunk ball; "- PRESENTS -" comes below, rows 37..44.
 const EmblemBox final_boxes[final_box_count] = {
     //  x1    x2    y1    y2
     { -96,  119,  -80,  -69}, // G, top bar

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "display/charger.h"
-#include "screens/canvas.h"
 #include "plane_dots.h"
+#include "screens/canvas.h"
 
 namespace {
 
