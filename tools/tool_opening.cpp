@@ -6,7 +6,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "display/display_state.h"
 #include "display/graphics.h"
 #include "display/user_chars.h"
 #include "machine/frame_counter.h"
@@ -15,6 +14,7 @@
 #include "platform/graphics_memory.h"
 #include "platform/host.h"
 #include "platform/png_write.h"
+#include "play/game_reset.h"
 #include "screens/opening.h"
 #include "sound/music.h"
 #include "zelbtool.h"
@@ -105,8 +105,7 @@ int tool_opening(int argc, char** argv) {
         std::fprintf(stderr, "zelbtool opening: %s\n", error.c_str());
         return 1;
     }
-    display_reset();
-    sound_reset();
+    game_reset();
     if (sound_init(6144) != sound_done) {
         std::fprintf(stderr, "zelbtool opening: no memory for the sound buffers\n");
         return 1;

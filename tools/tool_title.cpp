@@ -6,20 +6,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "display/display_state.h"
 #include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "machine/console.h"
 #include "machine/data_files.h"
 #include "machine/frame_counter.h"
 #include "machine/keys.h"
-#include "machine/messages.h"
 #include "machine/power_on.h"
 #include "machine/text_screen.h"
 #include "platform/clock.h"
 #include "platform/graphics_memory.h"
 #include "platform/host.h"
 #include "platform/png_write.h"
+#include "play/game_reset.h"
 #include "screens/high_scores.h"
 #include "screens/title_screen.h"
 #include "sound/effects.h"
@@ -66,8 +65,8 @@ std::string program_folder() {
 
 // A key that goes down at frame f and comes up `held` frames later.
 void tap(uint8_t scan, uint64_t f, uint64_t held) {
-    host.scripted.push_back({f, InputKind::key_down, scan, 0, 0});
-    host.scripted.push_back({f + held, InputKind::key_up, scan, 0, 0});
+    pump_add_input({f, InputKind::key_down, scan, 0, 0});
+    pump_add_input({f + held, InputKind::key_up, scan, 0, 0});
 }
 
 bool fail(const std::string& what) {
@@ -84,11 +83,7 @@ bool start_machine(const std::string& dir) {
     std::string error;
     if (!machine_power_on(options, backend, program_folder() + "/zelbtool", error))
         return fail(error);
-    console_reset();
-    saved_screens_reset();
-    messages_reset();
-    display_reset();
-    sound_reset();
+    game_reset();
     high_scores_reset();
     find_program_directory(dir + "/zelb");
     if (alloc_font(1) != 0 || sound_init(6144) != sound_done) return fail("no memory");

@@ -1,5 +1,5 @@
-// The data files beside the program and the one shared path buffer in which every
-// part of the game builds the path of the file it is about to open.
+// Where the game's data files lie: the program's directory in one path buffer, and
+// the path of each data file built there just before the file is opened.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -21,5 +21,7 @@ extern size_t path_tail;        // just after the directory
 
 // Finds the program directory from the program path.
 void find_program_directory(const std::string& program_path);
+// The directory found (empty when the path named none).
+std::string program_directory();
 // Builds the path of a data file at path_tail; valid until the next call.
 const char* data_file_path(DataFile f);

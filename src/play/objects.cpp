@@ -4,6 +4,7 @@
 #include "objects.h"
 
 #include <cstdio>
+#include <string>
 
 #include "chapter_file_error.h"
 #include "chapter_state.h"
@@ -11,6 +12,7 @@
 #include "display/graphics.h"
 #include "display/patterns.h"
 #include "field.h"
+#include "machine/data_files.h"
 #include "machine/game_state.h"
 #include "machine/waits.h"
 #include "motion.h"
@@ -28,9 +30,7 @@ void add_score(int points) {
 bool in_grown_wall(int16_t x, int16_t y, int16_t r) {
     const ChapterState& cs = chapter_state;
     for (int16_t w = 1; w <= cs.wall_count && w <= max_walls; w++) {
-        const Wall& wall = cs.walls[w];
-        if (wall.left - r <= x && x <= wall.right + r && wall.top - r <= y && y <= wall.bottom + r)
-            return true;
+        if (reaches_wall(cs.walls[w], x, y, r)) return true;
     }
     return false;
 }
@@ -103,11 +103,15 @@ void place_objects() {
         int32_t tries = 0;
         do {
             // Walls that leave no room at all would keep this going for ever.
-            if (tries++ == placement_tries) chapter_file_error();
+            if (tries++ == placement_tries)
+                chapter_file_error(std::string(data_file_path(file_chapters)) + ": chapter " +
+                                   std::to_string(game.chapter) +
+                                   ": its walls leave no free place for an object of size " +
+                                   std::to_string(b.kind));
             b.x = wrap16(random_below(578) + 31);
             b.y = wrap16(random_below(320) + 47);
-            b.vx = wrap16((5 - b.kind) * sign16(wrap16(319 - b.x)));
-            b.vy = wrap16((5 - b.kind) * sign16(wrap16(199 - b.y)));
+            b.vx = wrap16((5 - b.kind) * sign16(wrap16(field_centre_x - b.x)));
+            b.vy = wrap16((5 - b.kind) * sign16(wrap16(field_centre_y - b.y)));
             b.timer = 0;
         } while (in_grown_wall(b.x, b.y, r));
         if (b.kind != 0) draw_body(i);
@@ -169,8 +173,8 @@ void break_object(int16_t slot) {
     b.vy = wrap16((5 - b.kind) * sign16(b.vy));
     b.timer = 0;
     if (piece) {
-        piece->vx = wrap16((5 - b.kind) * sign16(wrap16(319 - piece->x)));
-        piece->vy = wrap16((5 - b.kind) * sign16(wrap16(199 - piece->y)));
+        piece->vx = wrap16((5 - b.kind) * sign16(wrap16(field_centre_x - piece->x)));
+        piece->vy = wrap16((5 - b.kind) * sign16(wrap16(field_centre_y - piece->y)));
         piece->timer = 10;
     }
     cs.merge_cooldown = 15;

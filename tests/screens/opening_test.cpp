@@ -8,6 +8,7 @@
 #include "machine/frame_counter.h"
 #include "plane_dots.h"
 #include "platform/text_memory.h"
+#include "play/game_reset.h"
 #include "screens/canvas.h"
 #include "screens/emblems.h"
 #include "screens/opening.h"
@@ -42,8 +43,7 @@ class OpeningTest : public ::testing::Test {
         backend.present = watch_text;
         std::string error;
         ASSERT_TRUE(machine_power_on(o, backend, "zelb", error)) << error;
-        display_reset();
-        sound_reset();
+        game_reset();
         ASSERT_EQ(sound_init(6144), 0);
         frame_hooks_install();
         graphics_on();

@@ -21,6 +21,7 @@
 #include "machine/data_files.h"
 #include "machine/game_state.h"
 #include "machine/messages.h"
+#include "platform/frame_pump.h"
 #include "machine/text_screen.h"
 #include "platform/clock.h"
 #include "platform/graphics_memory.h"
@@ -152,7 +153,7 @@ class ScreensTest : public testing::Test {
             for (int i = 0; i < 16; i++)
                 display.font_slots[0].narrow[c * 16 + i] = static_cast<uint8_t>(c * 53 + i * 7 + 3);
         }
-        music_reset();
+        sound_reset();
         ASSERT_EQ(sound_init(2048), 0);
         std::string bgm = testing::TempDir() + "screens_test.bgm";
         put_file_bytes(bgm, "C8D8*E8F8\n");
@@ -186,7 +187,7 @@ class ScreensTest : public testing::Test {
     static void type_chars(const std::string& chars, uint64_t first_frame = 0) {
         uint64_t frame = first_frame ? first_frame : machine_clock.vsync_count + 1;
         for (char c : chars)
-            host.scripted.push_back({frame++, InputKind::chr, 0, static_cast<uint8_t>(c), 0});
+            pump_add_input({frame++, InputKind::chr, 0, static_cast<uint8_t>(c), 0});
     }
 
     std::string folder, score_file;

@@ -13,6 +13,7 @@
 #include "display/graphics.h"
 #include "machine/data_files.h"
 #include "machine/text_layer_helpers.h"
+#include "platform/frame_pump.h"
 #include "platform/graphics_memory.h"
 #include "screens/title_picture.h"
 #include "viewer/packed_picture.h"
@@ -110,7 +111,7 @@ TEST(TitlePicture, AKeyEndsTheWaitEarly) {
     ASSERT_TRUE(start_title_machine());
     find_program_directory(testing::TempDir() + "nowhere/zelb");
     uint64_t frames = machine_clock.vsync_count;
-    host.scripted.push_back({frames + 10, InputKind::chr, 0x39, 0, 0}); // SPACE
+    pump_add_input({frames + 10, InputKind::chr, 0x39, 0, 0}); // SPACE
     show_title_picture();
     EXPECT_LE(machine_clock.vsync_count - frames, 12u);
 }
