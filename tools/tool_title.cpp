@@ -99,7 +99,7 @@ bool start_machine(const std::string& dir) {
         std::fclose(f);
         load_scores();
     }
-    console_write("\x1b[2J");
+    console_write("\x1b[>1h\x1b[>5h\x1b[2J"); // as start-up leaves the text screen
     frame_hooks_install();
     graphics_on();
     back_page_save();
