@@ -63,9 +63,13 @@ bool page_blank(int page) {
 }
 
 TEST_F(OpeningTest, AnimationLengthAndFinalPicture) {
-    start();
+    start("at 20\ntap X\nat 120\ntap ESC\n");
     opening_animation();
     EXPECT_EQ(frames(), animation_frames);
+    // The keys typed meanwhile are still in the buffer: the animation reads none.
+    ASSERT_TRUE(key_waiting());
+    EXPECT_EQ(read_key(), key::x);
+    EXPECT_EQ(read_key(), key::esc);
     EXPECT_TRUE(graphics_memory.line_doubled);
     EXPECT_TRUE(graphics_memory.analog_mode);
     // The last zoom frame is shown, with the final emblem over it, now green.
