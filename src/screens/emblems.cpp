@@ -16,8 +16,8 @@ const EmblemBox shrinking_boxes[shrinking_box_count] = {
     {-4 * u,   4 * u,  -2 * u, -1 * u}, // ball, lower band
     {-10 * u, -7 * u,  -1 * u,  0 * u}, // ring, far left, lowest
     {-7 * u,  -5 * u,  -2 * u, -1 * u}, // ring, near left
-    { 5 * u,   6 * u,  -2 * u, -1 * u}, // ring, near right
-    { 6 * u,   7 * u,  -3 * u, -2 * u}, // ring, far right, highest
+    { 5 * u,   6 * u,  -3 * u, -2 * u}, // ring, near right
+    { 6 * u,   7 * u,  -4 * u, -3 * u}, // ring, far right, highest
 };
 
 const EmblemTrapezoid shrinking_trapezoids[shrinking_trapezoid_count] = {
@@ -25,7 +25,7 @@ const EmblemTrapezoid shrinking_trapezoids[shrinking_trapezoid_count] = {
     {-2 * u,   2 * u,  -4 * u,   4 * u,  -4 * u, -3 * u}, // ball, top
     {-4 * u,   4 * u,  -2 * u,   2 * u,  -1 * u,  0 * u}, // ball, bottom
     {-11 * u, -10 * u, -12 * u, -10 * u, -1 * u,  0 * u}, // ring, left tip
-    { 7 * u,   8 * u,   7 * u,   7 * u,  -3 * u, -2 * u}, // ring, right tip
+    { 7 * u,   8 * u,   7 * u,   7 * u,  -4 * u, -3 * u}, // ring, right tip
     {-8 * u,  -8 * u,  -9 * u,  -7 * u,  -6 * u, -5 * u}, // a spark, upper half
     {-9 * u,  -7 * u,  -8 * u,  -8 * u,  -5 * u, -4 * u}, // a spark, lower half
 };
@@ -37,8 +37,8 @@ const EmblemBox final_boxes[final_box_count] = {
     { -96,  119,  -80,  -69}, // G, top bar
     {-120,  -97,  -56,  -13}, // G, left stem
     { -96,   95,    0,   11}, // G, bottom bar
-    {  96,  119,  -36,  -13}, // G, right stem
-    {  72,   95,  -36,  -25}, // G, spur
+    {  96,  119,  -32,  -13}, // G, right stem
+    {  72,   95,  -32,  -21}, // G, spur
     {-232, -144,  -68,  -57}, // left wing, upper feather
     {-208, -144,  -44,  -33}, // left wing, lower feather
     { 143,  231,  -68,  -57}, // right wing, upper feather
