@@ -266,3 +266,28 @@ TEST(GameSession, BrokenChapterDataEndsWithItsMessageAndLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The worked example of docs/INPUT.md plays as it says: chapter 2 is chosen and
+// started, and Q with Y ends the program without the ranking.
+TEST(GameSession, TheWorkedExampleOfTheInputGuide) {
+    const std::string guide = read_whole_file(source_dir() + "/docs/INPUT.md");
+    const size_t head = guide.find("### A worked example");
+    ASSERT_NE(head, std::string::npos);
+    std::istringstream lines(guide.substr(head));
+    std::string line, script;
+    bool in_block = false;
+    while (std::getline(lines, line)) {
+        const bool code = line.rfind("    ", 0) == 0;
+        if (code) script += line.substr(4) + "\n";
+        if (in_block && !code && !line.empty()) break;
+        in_block = in_block || code;
+    }
+    const Session s = play(game_folder("guide"), script);
+    EXPECT_EQ(s.status, 0) << s.err;
+    ASSERT_EQ(s.notes.size(), 2u) << script;
+    EXPECT_EQ(s.notes[1].second, "chapter 2 score 0 balls 3");
+}
+
+} // namespace
