@@ -2,6 +2,8 @@
 // erased from page 1 and drawn again), page copies, boxes and cell text.
 #include <benchmark/benchmark.h>
 
+#include "bench_machine.h"
+
 #include "display/display_state.h"
 #include "display/graphic_text.h"
 #include "display/graphics.h"
@@ -9,20 +11,20 @@
 #include "platform/graphics_memory.h"
 
 namespace {
-void start_display() {
-    graphics_memory_reset();
-    display_reset();
+bool start_display(benchmark::State& state) {
+    if (!start_bench_machine(state)) return false;
     graphics_on();
     register_builtin_patterns();
     draw_to_page(1);
     for (int16_t y = 0; y < 400; y += 16) fill_box(0, y, 639, y + 7, y / 16 % 16);
     copy_page(1, 0);
+    return true;
 }
 
 // The ball and 16 objects of mixed sizes, each erased at its old place and drawn
 // one pixel further on, as a game step does.
 void BM_ChapterStepBodies(benchmark::State& state) {
-    start_display();
+    if (!start_display(state)) return;
     struct Body {
         int16_t x, y, pattern;
     } bodies[17];
@@ -41,7 +43,7 @@ void BM_ChapterStepBodies(benchmark::State& state) {
 BENCHMARK(BM_ChapterStepBodies);
 
 void BM_CopyPage(benchmark::State& state) {
-    start_display();
+    if (!start_display(state)) return;
     display.no_free_memory = state.range(0) != 0; // 1: the row-by-row path
     for (auto _ : state) {
         copy_page(1, 0);
@@ -52,7 +54,7 @@ void BM_CopyPage(benchmark::State& state) {
 BENCHMARK(BM_CopyPage)->Arg(0)->Arg(1);
 
 void BM_FillScreen(benchmark::State& state) {
-    start_display();
+    if (!start_display(state)) return;
     int colour = 0;
     for (auto _ : state) {
         fill_box(0, 0, 639, 399, ++colour & 15);
@@ -62,7 +64,7 @@ void BM_FillScreen(benchmark::State& state) {
 BENCHMARK(BM_FillScreen);
 
 void BM_DiagonalLines(benchmark::State& state) {
-    start_display();
+    if (!start_display(state)) return;
     for (auto _ : state) {
         draw_line(0, 0, 639, 399, 7);
         draw_line(0, 399, 639, 0, 5);
@@ -74,7 +76,7 @@ BENCHMARK(BM_DiagonalLines);
 // A 40-cell status line in the dithered transparent mode (the font is blank here:
 // the cost does not depend on the glyphs).
 void BM_StatusLineText(benchmark::State& state) {
-    start_display();
+    if (!start_display(state)) return;
     alloc_font(1);
     set_text_colours(15, 2, 2);
     for (auto _ : state) {

@@ -11,10 +11,10 @@
 
 namespace {
 
-void start_machine() {
-    start_bench_machine();
-    frame_counter_reset();
+bool start_machine(benchmark::State& state) {
+    if (!start_bench_machine(state)) return false;
     frame_hooks_install();
+    return true;
 }
 
 uint64_t timer_ticks = 0;
@@ -24,7 +24,7 @@ void count_tick() {
 
 // One machine second of game steps of three frames each.
 void frame_wait_loop(benchmark::State& state, bool sound_timer) {
-    start_machine();
+    if (!start_machine(state)) return;
     if (sound_timer) sound_timer_set(2458, count_tick);
     uint64_t machine_ns = 0;
     for (auto _ : state) {
@@ -49,7 +49,7 @@ void BM_FrameWaitsWithSoundTimer(benchmark::State& state) {
 
 // wait_frames polls the retrace bit and the key buffer together.
 void BM_WaitFrames(benchmark::State& state) {
-    start_machine();
+    if (!start_machine(state)) return;
     sound_timer_set(2458, count_tick);
     uint64_t machine_ns = 0;
     for (auto _ : state) {

@@ -17,12 +17,10 @@
 
 namespace {
 
-void start_chapter() {
-    start_bench_machine();
-    display_reset();
+bool start_chapter(benchmark::State& state) {
+    if (!start_bench_machine(state)) return false;
     graphics_on();
     register_builtin_patterns();
-    game_state_reset();
     game.chapter = 12;
     random_seed(1);
     chapter_state_reset();
@@ -38,10 +36,11 @@ void start_chapter() {
     cs.medium_count = 6;
     cs.small_count = 4;
     place_objects();
+    return true;
 }
 
 void game_step_rules(benchmark::State& state) {
-    start_chapter();
+    if (!start_chapter(state)) return;
     ChapterState& cs = chapter_state;
     for (auto _ : state) {
         cs.parity ^= 1;

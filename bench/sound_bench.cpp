@@ -24,15 +24,15 @@ std::string write_file(const char* name, const char* text) {
 }
 
 // The headless machine with a busy three-part song looping and a long effect loaded.
-void start_sound(const char* song) {
-    start_bench_machine();
-    sound_reset();
+bool start_sound(benchmark::State& state, const char* song) {
+    if (!start_bench_machine(state)) return false;
     sound_init(6144);
     music_load(write_file("bench.bgm", song).c_str(), 120, 0);
     effects_load(
         write_file("bench.efs", "3000 2500 2000 1500 1000 500 1000 1500 2000 2500 0\n").c_str());
     music_select(1);
     music_start();
+    return true;
 }
 
 const char* arpeggio = "t150 o5 l16 cegbagfedc<bagfed,o4 l8 ceg>c<bgec,o3 l4 c g e g\n";
@@ -44,7 +44,7 @@ void drain_beeper() {
 }
 
 void BM_SoundTimerTick(benchmark::State& state) {
-    start_sound(arpeggio);
+    if (!start_sound(state, arpeggio)) return;
     uint64_t n = 0;
     for (auto _ : state) {
         if (!effects.playing) effect_start(1);
@@ -62,14 +62,16 @@ void BM_RenderOneSecond(benchmark::State& state) {
     std::vector<int16_t> out(audio_rate);
     for (auto _ : state) {
         state.PauseTiming();
+        if (!start_sound(state, state.range(0) == 0   ? arpeggio
+                                : state.range(0) == 1 ? "R\n"
+                                                      : "O1C1\n"))
+            break;
         if (state.range(0) == 0) {
-            start_sound(arpeggio);
             for (int i = 0; i < 20; i++) {
                 effect_start(1);
                 clock_advance(50000000);
             }
         } else {
-            start_sound(state.range(0) == 1 ? "R\n" : "O1C1\n");
             if (state.range(0) == 1) {
                 music_stop();
                 beeper_set_divisor(pit_clock_hz / 5000);

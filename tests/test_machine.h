@@ -11,14 +11,17 @@
 #include "machine/game_state.h"
 #include "machine/keys.h"
 #include "machine/power_on.h"
+#include "play/game_reset.h"
 
-// Power-on state of the machine and the game's input state. Optional input script
-// and host options; fails the calling test (by returning false) on a bad script.
+// Power-on state of the machine and every game state above it, as a program starts.
+// Optional host options; fails the calling test (by returning false) on a bad one.
 inline bool start_headless_machine(HostOptions options = HostOptions{}) {
     options.headless = true;
     if (options.start_time.empty()) options.start_time = "2026-01-01T12:00:00";
     std::string error;
-    return machine_power_on(options, headless_backend(), "zelb", error);
+    bool ok = machine_power_on(options, headless_backend(), "zelb", error);
+    game_reset();
+    return ok;
 }
 
 inline std::string game_dir() {
@@ -28,10 +31,11 @@ inline std::string source_dir() {
     return ZELB_SOURCE_DIR;
 }
 
-// A file in the test's own temporary folder holding text; returns its path.
-inline std::string write_temp_file(const std::string& name, const std::string& text) {
+// A file in the test's own temporary folder holding these bytes as they are;
+// returns its path. The one helper for every test's temporary files.
+inline std::string write_temp_file(const std::string& name, const std::string& bytes) {
     std::string path = testing::TempDir() + name;
-    std::ofstream(path) << text;
+    std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
 

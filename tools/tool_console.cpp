@@ -11,6 +11,8 @@
 #include "machine/messages.h"
 #include "machine/power_on.h"
 #include "platform/chargen.h"
+#include "platform/program_dir.h"
+#include "play/game_reset.h"
 #include "zelbtool.h"
 
 namespace {
@@ -98,14 +100,13 @@ int tool_console(int argc, char** argv) {
         std::fprintf(stderr, "zelbtool console: %s\n", error.c_str());
         return 1;
     }
+    game_reset();
     chargen_reset();
     chargen.tried = true;
-    if (!chargen_load(host.program_dir + chargen_file_name, error)) {
+    if (!chargen_load(program_dir() + chargen_file_name, error)) {
         std::fprintf(stderr, "zelbtool console: %s\n", error.c_str());
         return 1;
     }
-    console_reset();
-    messages_reset();
     for (char c : bytes) {
         if (as_message)
             message_put_char(static_cast<uint8_t>(c));

@@ -9,8 +9,10 @@
 #include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "display/patterns.h"
+#include "machine/power_on.h"
 #include "platform/graphics_memory.h"
 #include "platform/png_write.h"
+#include "play/game_reset.h"
 #include "zelbtool.h"
 
 namespace {
@@ -82,8 +84,15 @@ int tool_sheet(int argc, char** argv) {
         return 2;
     }
     std::string font = argc == 3 ? argv[2] : beside_zelbtool("zelb.fnt");
-    graphics_memory_reset();
-    display_reset();
+    HostOptions options;
+    options.headless = true;
+    options.start_time = "2026-01-01T12:00:00";
+    std::string error;
+    if (!machine_power_on(options, headless_backend(), "zelbtool", error)) {
+        std::fprintf(stderr, "zelbtool sheet: %s\n", error.c_str());
+        return 1;
+    }
+    game_reset();
     graphics_on();
     set_palette(game_palette);
     if (alloc_font(1) != 0 || register_builtin_patterns() != 0) {

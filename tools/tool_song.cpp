@@ -9,6 +9,7 @@
 #include "machine/power_on.h"
 #include "platform/beeper.h"
 #include "platform/clock.h"
+#include "play/game_reset.h"
 #include "sound/dos_text.h"
 #include "sound/music.h"
 #include "tool_sound.h"
@@ -140,7 +141,7 @@ bool start_sound_tool(const char* wav, std::string& error) {
     options.start_time = "2026-01-01T12:00:00";
     if (wav) options.wav_file = wav;
     if (!machine_power_on(options, headless_backend(), "zelbtool", error)) return false;
-    sound_reset();
+    game_reset();
     if (sound_init(6144) != sound_done) {
         error = "no memory for the sound buffers";
         return false;

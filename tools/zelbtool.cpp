@@ -27,6 +27,10 @@ const Command commands[] = {
      "                       a song once to WAV, the titles, or the share of the\n"
      "                       music steps in which each song's tune sounds"},
     {"effect", tool_effect, "effect FILE.efs N OUT.wav  a sound effect to WAV"},
+    {"opening", tool_opening, "opening OUT.png [DIR]  frames of the opening on one PNG"},
+    {"picture", tool_picture, "picture SRC OUT.png  the title picture's shape list to PNG"},
+    {"pack", tool_pack, "pack IN.png OUT      an 8-colour PNG in the title colours, packed"},
+    {"unpack", tool_unpack, "unpack FILE OUT.png  a packed picture to PNG"},
     {"chapters", tool_chapters,
      "chapters FILE.dat [--png OUT.png | --play TRIES]  checks a chapter file and\n"
      "                       names each problem's line; draws all 60 fields on one\n"

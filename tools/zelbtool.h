@@ -11,6 +11,10 @@ int tool_sheet(int argc, char** argv);    // the display's art on one PNG
 int tool_song(int argc, char** argv);     // one song of a zelb.bgm to WAV, or the list
 int tool_effect(int argc, char** argv);   // one effect of a zelb.efs to WAV
 int tool_chapters(int argc, char** argv); // checks a zelb.dat, or draws its fields
+int tool_opening(int argc, char** argv);  // frames of the opening on one PNG
+int tool_picture(int argc, char** argv);  // the title picture's shape list to PNG
+int tool_pack(int argc, char** argv);     // an eight-colour PNG to the packed picture
+int tool_unpack(int argc, char** argv);   // a packed picture to PNG
 // The automatic player of a checked chapter file: each chapter tried `tries` times.
 int chapters_play(const char* path, int tries);
 

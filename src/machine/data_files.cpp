@@ -2,20 +2,20 @@
 // last '\' of the program's own path; with neither, the current directory.
 #include "data_files.h"
 
+#include "platform/program_dir.h"
+
 const char* const data_file_names[7] = {"zelb.pnc", "zelb.scr", "zelb.dat", "zelb.bgm",
                                         "zelb.efs", "zelb.fnt", "zelbpic"};
 std::string path_buffer;
 size_t path_tail = 0;
 
 void find_program_directory(const std::string& program_path) {
-    size_t back = program_path.rfind('\\');
-    size_t fwd = program_path.rfind('/');
-    size_t sep = std::string::npos;
-    if (back != std::string::npos) sep = back;
-    if (fwd != std::string::npos && (sep == std::string::npos || fwd > sep)) sep = fwd;
-    path_buffer = program_path;
-    path_tail = sep == std::string::npos ? 0 : sep + 1;
-    path_buffer.resize(path_tail);
+    path_tail = program_dir_length(program_path);
+    path_buffer = program_path.substr(0, path_tail);
+}
+
+std::string program_directory() {
+    return path_buffer.substr(0, path_tail);
 }
 
 const char* data_file_path(DataFile f) {

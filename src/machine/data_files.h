@@ -21,5 +21,7 @@ extern size_t path_tail;        // just after the directory
 
 // Finds the program directory from the program path.
 void find_program_directory(const std::string& program_path);
+// The directory found (empty when the path named none).
+std::string program_directory();
 // Builds the path of a data file at path_tail; valid until the next call.
 const char* data_file_path(DataFile f);

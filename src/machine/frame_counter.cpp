@@ -3,7 +3,6 @@
 #include "frame_counter.h"
 
 #include "platform/clock.h"
-#include "platform/host.h"
 
 namespace {
 
@@ -19,15 +18,14 @@ void vsync_hook() {
     counter.frame_ticks++;
 }
 
-uint16_t trace_ticks() {
-    return counter.frame_ticks;
-}
-
 } // namespace
 
 void frame_counter_reset() {
     counter = FrameCounter{};
-    host.trace_counter = trace_ticks;
+}
+
+uint16_t frame_ticks_peek() {
+    return counter.frame_ticks;
 }
 
 uint16_t frame_ticks_read() {

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 uint16_t frame_ticks_read();
+// The counter as it stands, without the cost of a polled read (for the trace).
+uint16_t frame_ticks_peek();
 void frame_ticks_set(uint16_t value); // clients store 0
 uint16_t frame_hooks_install();       // 0 installed, 1 already installed
 uint16_t frame_hooks_remove();        // 0 removed, 1 nothing was installed

@@ -90,11 +90,12 @@ void read_input(InputState& r) {
     if (joystick_present == 1) {
         ssg_write(0x0F, 0x80); // first connector
         uint8_t lines = static_cast<uint8_t>(~ssg_read(0x0E));
-        r.up += lines & 1;
-        r.down += lines >> 1 & 1;
-        r.left += lines >> 2 & 1;
-        r.right += lines >> 3 & 1;
-        r.button_a += lines >> 4 & 1;
-        r.button_b += lines >> 5 & 1;
+        auto held = [lines](uint8_t line) { return static_cast<int16_t>((lines & line) ? 1 : 0); };
+        r.up += held(joy_up);
+        r.down += held(joy_down);
+        r.left += held(joy_left);
+        r.right += held(joy_right);
+        r.button_a += held(joy_trigger_1);
+        r.button_b += held(joy_trigger_2);
     }
 }

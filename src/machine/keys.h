@@ -3,14 +3,7 @@
 #pragma once
 #include <cstdint>
 
-// Scan codes of the reference keyboard that the game tests.
-namespace key {
-constexpr uint8_t esc = 0x00, q = 0x10, e = 0x12, y = 0x15, ret = 0x1C, s = 0x1E, d = 0x1F;
-constexpr uint8_t h = 0x22, j = 0x23, k = 0x24, l = 0x25, z = 0x29, x = 0x2A, b = 0x2D, n = 0x2E;
-constexpr uint8_t space = 0x34, up = 0x3A, left = 0x3B, right = 0x3C, down = 0x3D;
-constexpr uint8_t kp_minus = 0x40, kp7 = 0x42, kp8 = 0x43, kp9 = 0x44, kp4 = 0x46, kp5 = 0x47;
-constexpr uint8_t kp6 = 0x48, kp_plus = 0x49, kp1 = 0x4A, kp2 = 0x4B, kp3 = 0x4C, ctrl = 0x74;
-} // namespace key
+#include "platform/scan_codes.h" // the keys the game tests, by name
 
 struct InputState {
     int16_t up, down, left, right, button_a, button_b;

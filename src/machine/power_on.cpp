@@ -2,9 +2,12 @@
 // A new machine-level subsystem adds its reset here and nowhere else.
 #include "power_on.h"
 
+#include "console.h"
 #include "frame_counter.h"
 #include "game_state.h"
 #include "keys.h"
+#include "messages.h"
+#include "text_screen.h"
 
 bool machine_power_on(const HostOptions& options, const HostBackend& backend,
                       const std::string& program_path, std::string& error) {
@@ -12,5 +15,9 @@ bool machine_power_on(const HostOptions& options, const HostBackend& backend,
     game_state_reset();
     input_reset();
     frame_counter_reset();
+    trace_counter_set(frame_ticks_peek); // the trace's ticks column
+    console_reset();
+    messages_reset();
+    saved_screens_reset();
     return ok;
 }

@@ -1,5 +1,7 @@
 // One power-on for every program, tool and test: the machine's components at their
-// start values on the chosen backend, then the game-wide state, input and frame counter.
+// start values on the chosen backend, then the game-wide state, input, frame counter,
+// console, messages and saved screens. The states above the machine (display, sound,
+// play) are put back by game_reset (play/game_reset.h), which comes next.
 #pragma once
 #include <string>
 

@@ -96,7 +96,7 @@ struct Renderer {
     uint64_t cursor = 0; // next feed event
     uint64_t pos = 0;    // next output sample
     int64_t offset = 0;
-    BeeperState state{1229, 0};
+    BeeperState state{beeper_resting_divisor, 0};
     // The square wave: it keeps running, at the last audible pitch, while it fades,
     // and costs nothing while the beeper is silent.
     bool running = false;

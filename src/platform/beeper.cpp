@@ -13,7 +13,7 @@ namespace {
 std::mutex log_mutex;
 std::vector<BeeperEvent> log_events;
 size_t log_taken = 0;
-BeeperState taken_state{1229, 0};
+BeeperState taken_state{beeper_resting_divisor, 0};
 
 void log_change() {
     std::lock_guard<std::mutex> lock(log_mutex);
@@ -27,7 +27,7 @@ void log_change() {
 
 void beeper_reset() {
     std::lock_guard<std::mutex> lock(log_mutex);
-    beeper = {1229, 0};
+    beeper = {beeper_resting_divisor, 0};
     log_events.clear();
     log_taken = 0;
     taken_state = beeper;

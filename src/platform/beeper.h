@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "clock.h"
+
+// Where the beeper rests at power-on and whenever the game silences it.
+constexpr uint32_t beeper_resting_divisor = timer_families[0].beeper_resting;
+
 struct BeeperEvent {
     uint64_t time_ns;
     uint32_t divisor; // tone = pit_clock_hz / divisor; may pass 65535 (true pitch)

@@ -7,11 +7,11 @@
 #include <ctime>
 #include <iterator>
 
-#include "host.h"
-
 MachineClock machine_clock;
 
 namespace {
+
+ClockHooks hooks;
 
 // Machine time a polled read costs.
 constexpr uint64_t poll_cost_ns = 250;
@@ -51,7 +51,7 @@ void run_until(uint64_t t) {
         if (e > t) break;
         // In the window no interrupt comes before its real time, even while the game
         // keeps busy (writes between its reads) and so never spins.
-        if (host.live && host.backend.sleep_until_ns) host.backend.sleep_until_ns(e);
+        if (hooks.sleep_until_ns) hooks.sleep_until_ns(e);
         c.now_ns = e;
         c.in_interrupt = true;
         if (e == c.next_timer_ns) {
@@ -61,7 +61,7 @@ void run_until(uint64_t t) {
         } else {
             c.vsync_count++;
             c.next_vsync_ns = vsync_time_ns(c.vsync_count + 1);
-            host_vsync();
+            if (hooks.on_vsync) hooks.on_vsync();
             if (c.vsync_handler) c.vsync_handler();
         }
         c.in_interrupt = false;
@@ -83,13 +83,13 @@ uint64_t next_change_ns() {
 }
 
 void wait_until(uint64_t t) {
-    if (host.live && host.backend.sleep_until_ns) host.backend.sleep_until_ns(t);
+    if (hooks.sleep_until_ns) hooks.sleep_until_ns(t);
     run_until(t);
 }
 
 void catch_up_with_real_time() {
-    if (!host.live || !host.backend.real_now_ns || machine_clock.in_interrupt) return;
-    uint64_t real = host.backend.real_now_ns();
+    if (!hooks.real_now_ns || machine_clock.in_interrupt) return;
+    uint64_t real = hooks.real_now_ns();
     if (real > machine_clock.now_ns) run_until(real);
 }
 
@@ -100,7 +100,8 @@ uint64_t vsync_time_ns(uint64_t k) {
                                  vsync_rate_centihz);
 }
 
-void clock_reset(int64_t start_time_of_day) {
+void clock_reset(int64_t start_time_of_day, const ClockHooks& with) {
+    hooks = with;
     machine_clock = MachineClock{};
     machine_clock.next_vsync_ns = vsync_time_ns(1);
     machine_clock.next_timer_ns = UINT64_MAX;

@@ -10,6 +10,15 @@ constexpr uint64_t retrace_ns = 1611000;
 // Input clock of the interval timer on our (2.4576 MHz family) host.
 constexpr uint32_t pit_clock_hz = 2457600;
 
+// The two input-clock families of the interval timer that the sound code knows
+// (0: 2.4576 MHz, our host; 1: 1.9968 MHz), with the divisors it takes from each.
+struct TimerFamily {
+    uint16_t sound_timer_base; // sound-timer divisor at tempo 120
+    uint16_t beeper_resting;   // the beeper's divisor at rest, about 2 kHz
+    uint32_t tone_base;        // a tone's divisor is this over its frequency in Hz
+};
+constexpr TimerFamily timer_families[2] = {{2458, 1229, 2458000u}, {1996, 998, 1997000u}};
+
 using InterruptHandler = void (*)();
 
 struct MachineClock {
@@ -46,7 +55,17 @@ enum class Poll : uint8_t {
     other,
 };
 
-void clock_reset(int64_t start_time_of_day);
+// What the clock needs from the host, handed over at its reset as a chip takes its
+// callbacks: the host's work at each vertical sync (before the game's frame hook)
+// and, in the window, the real clock that paces machine time. Left out: nothing
+// at the syncs, and virtual time.
+struct ClockHooks {
+    void (*on_vsync)() = nullptr;
+    void (*sleep_until_ns)(uint64_t machine_ns) = nullptr; // until real time reaches it
+    uint64_t (*real_now_ns)() = nullptr;                   // real time since start
+};
+
+void clock_reset(int64_t start_time_of_day, const ClockHooks& hooks = ClockHooks{});
 uint64_t clock_now_ns();
 // Time of vertical sync number k (k >= 1).
 uint64_t vsync_time_ns(uint64_t k);

@@ -6,6 +6,7 @@
 // Joystick lines as active-high bits (the chip reads them inverted).
 constexpr uint8_t joy_up = 0x01, joy_down = 0x02, joy_left = 0x04, joy_right = 0x08;
 constexpr uint8_t joy_trigger_1 = 0x10, joy_trigger_2 = 0x20;
+constexpr uint8_t joy_all_lines = 0x3F;
 
 struct SoundBoard {
     bool present;    // the board answers on its ports

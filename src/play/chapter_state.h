@@ -21,6 +21,15 @@ struct Wall {
     int16_t left, top, right, bottom;
 };
 
+// The field inside its border: the edges a body bounces from, and its centre.
+constexpr int16_t field_left = 16, field_top = 32, field_right = 623, field_bottom = 383;
+constexpr int16_t field_centre_x = 319, field_centre_y = 199;
+
+// A body of radius r centred at (x, y) reaches into the wall (the wall grown by r).
+inline bool reaches_wall(const Wall& w, int16_t x, int16_t y, int16_t r) {
+    return w.left - r <= x && x <= w.right + r && w.top - r <= y && y <= w.bottom + r;
+}
+
 struct ChapterState {
     Body bodies[body_slots];
     int16_t prev_ball_kind;

@@ -38,9 +38,9 @@ void draw_force_field(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t st
     int16_t colour = 1;
     if (game.chapter >= 51) {
         draw_to_page(1);
-        fill_box(16, 32, 623, 383, 1);
+        fill_box(field_left, field_top, field_right, field_bottom, 1);
         draw_to_page(0);
-        fill_box(16, 32, 623, 383, 1);
+        fill_box(field_left, field_top, field_right, field_bottom, 1);
         colour = 0;
     }
     for (int16_t y = 32; y <= 352; y += 32) {

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int16_t ball_speed_limit = 25;
 constexpr int16_t ball_crash_speed = 22;
-constexpr int16_t field_left = 16, field_right = 623, field_top = 32, field_bottom = 383;
-constexpr int16_t centre_x = 319, centre_y = 199;
 constexpr int16_t contact_reach = 43; // 6 x the small radius + 1
 constexpr int16_t no_contact = 255;
 constexpr int16_t boost_by_kind[4] = {0, 4, 3, 2};
@@ -45,10 +43,6 @@ int16_t limit_speed(Body& b, int16_t limit) {
         s = scale_velocity(b, limit);
     }
     return s;
-}
-
-bool next_place_in_wall(const Wall& w, int16_t nx, int16_t ny, int16_t r) {
-    return w.left - r <= nx && nx <= w.right + r && w.top - r <= ny && ny <= w.bottom + r;
 }
 
 // Reverses the velocity on the axes on which the body now lies outside the wall.
@@ -190,7 +184,7 @@ void ball_motion() {
 
     for (int16_t w = 1; w <= cs.wall_count && w <= max_walls; w++) {
         const Wall& wall = cs.walls[w];
-        if (!next_place_in_wall(wall, nx, ny, r)) continue;
+        if (!reaches_wall(wall, nx, ny, r)) continue;
         if (s >= ball_crash_speed && wall.kind == 1) {
             cs.crashed = 1;
             s = scale_velocity(ball, 11);
@@ -241,9 +235,9 @@ void steer_object(int16_t slot) {
     int16_t m = wrap16((chaser ? cs.chase_margin : 0) + size_radius(size) / 2);
     int16_t ax = wrap16(b.x + b.vx), ay = wrap16(b.y + b.vy);
     if (ax >= field_right - m || ax <= m + field_left)
-        cs.steer_x = wrap16(3 * sign16(wrap16(centre_x - b.x)));
+        cs.steer_x = wrap16(3 * sign16(wrap16(field_centre_x - b.x)));
     if (ay >= field_bottom - m || ay <= m + field_top)
-        cs.steer_y = wrap16(3 * sign16(wrap16(centre_y - b.y)));
+        cs.steer_y = wrap16(3 * sign16(wrap16(field_centre_y - b.y)));
 }
 
 void object_contacts(int16_t slot) {
@@ -289,7 +283,7 @@ void object_walls(int16_t slot) {
 
     for (int16_t w = 1; w <= cs.wall_count && w <= max_walls; w++) {
         const Wall& wall = cs.walls[w];
-        if (!next_place_in_wall(wall, nx, ny, r)) continue;
+        if (!reaches_wall(wall, nx, ny, r)) continue;
         if (s >= crash && wall.kind == 1) cs.object_crashed = 1;
         wall_bounce(b, wall, 3);
     }

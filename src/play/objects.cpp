@@ -30,9 +30,7 @@ void add_score(int points) {
 bool in_grown_wall(int16_t x, int16_t y, int16_t r) {
     const ChapterState& cs = chapter_state;
     for (int16_t w = 1; w <= cs.wall_count && w <= max_walls; w++) {
-        const Wall& wall = cs.walls[w];
-        if (wall.left - r <= x && x <= wall.right + r && wall.top - r <= y && y <= wall.bottom + r)
-            return true;
+        if (reaches_wall(cs.walls[w], x, y, r)) return true;
     }
     return false;
 }
@@ -112,8 +110,8 @@ void place_objects() {
                                    std::to_string(b.kind));
             b.x = wrap16(random_below(578) + 31);
             b.y = wrap16(random_below(320) + 47);
-            b.vx = wrap16((5 - b.kind) * sign16(wrap16(319 - b.x)));
-            b.vy = wrap16((5 - b.kind) * sign16(wrap16(199 - b.y)));
+            b.vx = wrap16((5 - b.kind) * sign16(wrap16(field_centre_x - b.x)));
+            b.vy = wrap16((5 - b.kind) * sign16(wrap16(field_centre_y - b.y)));
             b.timer = 0;
         } while (in_grown_wall(b.x, b.y, r));
         if (b.kind != 0) draw_body(i);
@@ -175,8 +173,8 @@ void break_object(int16_t slot) {
     b.vy = wrap16((5 - b.kind) * sign16(b.vy));
     b.timer = 0;
     if (piece) {
-        piece->vx = wrap16((5 - b.kind) * sign16(wrap16(319 - piece->x)));
-        piece->vy = wrap16((5 - b.kind) * sign16(wrap16(199 - piece->y)));
+        piece->vx = wrap16((5 - b.kind) * sign16(wrap16(field_centre_x - piece->x)));
+        piece->vy = wrap16((5 - b.kind) * sign16(wrap16(field_centre_y - piece->y)));
         piece->timer = 10;
     }
     cs.merge_cooldown = 15;

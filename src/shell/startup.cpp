@@ -18,6 +18,7 @@
 #include "machine/messages.h"
 #include "machine/text_screen.h"
 #include "machine/waits.h"
+#include "screens/high_scores.h"
 #include "shell_messages.h"
 #include "sound/effects.h"
 #include "sound/music.h"
@@ -79,6 +80,8 @@ int start_up(const std::vector<std::string>& args) {
         text_screen_restore();
         return 1;
     }
+    // The high scores report their own problems and never stop the start.
+    load_scores();
     if (back_page_save() != 0) warning(message_back_page_not_saved);
     if (register_builtin_patterns() != 0) {
         message_print(message_no_memory);

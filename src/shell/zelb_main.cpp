@@ -7,6 +7,7 @@
 
 #include "machine/power_on.h"
 #include "platform/run_end.h"
+#include "play/game_reset.h"
 
 int zelb_main(int argc, char** argv, const HostBackend& window_backend,
               bool (*open_window)(const HostOptions&, std::string&)) {
@@ -36,9 +37,10 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         if (backend.shutdown) backend.shutdown();
         return 2;
     }
-    if (host.replaying) {
+    game_reset();
+    if (run_session.replaying) {
         game_args.resize(1);
-        for (const auto& a : host.replay_header.game_args) game_args.push_back(a);
+        for (const auto& a : run_session.replay_header.game_args) game_args.push_back(a);
     }
     std::string used = "args";
     for (size_t i = 1; i < game_args.size(); i++) used += " " + game_args[i];
@@ -56,6 +58,7 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
     try {
         code = run_game(game_args);
     } catch (const RunEnd& end) {
+        std::fflush(stdout); // what the game printed comes before the host's last words
         code = end.status;
     }
     host_finish();

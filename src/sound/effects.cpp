@@ -8,11 +8,6 @@
 
 EffectState effects;
 
-void effects_reset() {
-    for (auto& s : effects.slots) delete[] s.values;
-    effects = EffectState{};
-}
-
 int16_t effects_load(const char* path) {
     DosText t;
     if (!dos_text_open(t, path)) return sound_cannot_open;

@@ -21,9 +21,6 @@ struct EffectState {
 
 extern EffectState effects;
 
-// Frees the buffers and puts every field to its start value (for tests).
-void effects_reset();
-
 int16_t effects_load(const char* path);
 int16_t effect_start(int16_t effect);
 int16_t effect_stop();

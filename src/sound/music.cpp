@@ -2,12 +2,10 @@
 // parts take the single beeper in turn, one part every 20 ticks.
 #include "music.h"
 
-#include <cstring>
-#include <new>
-
 #include "effects.h"
 #include "platform/beeper.h"
 #include "platform/clock.h"
+#include "sound_memory.h"
 
 MusicState music;
 
@@ -18,13 +16,6 @@ bool in_gap(const MusicChannel& ch) {
 
 bool sounding(const MusicChannel& ch) {
     return ch.code != 'H';
-}
-
-void free_part_buffers() {
-    for (auto& p : music.parts) {
-        delete[] p;
-        p = nullptr;
-    }
 }
 
 // One part's turn. True when the turn completed the pass of all three parts.
@@ -66,47 +57,28 @@ bool music_turn() {
 }
 } // namespace
 
-void music_reset() {
-    if (music.installed) sound_timer_remove();
-    free_part_buffers();
-    music = MusicState{};
-}
-
 void sound_reset() {
-    music_reset();
-    effects_reset();
+    if (music.installed) sound_timer_remove();
+    sound_memory_give_back();
+    music = MusicState{};
+    effects = EffectState{};
 }
 
 int16_t sound_init(uint16_t buffer_size) {
     if (music.installed) return sound_done;
     if (buffer_size < 1) buffer_size = 4096;
     uint16_t family = music.clock_family;
-    for (auto& p : music.parts) {
-        if (!p) p = new (std::nothrow) char[buffer_size];
-        if (!p) return sound_no_memory;
-    }
-    for (auto& s : effects.slots) {
-        if (!s.values) s.values = new (std::nothrow) uint16_t[effect_values];
-        if (!s.values) return sound_no_memory;
-        std::memset(s.values, 0, effect_values * sizeof(uint16_t));
-        s.pos = 0;
-    }
-    char* parts[3] = {music.parts[0], music.parts[1], music.parts[2]};
     music = MusicState{};
     music.clock_family = family;
+    if (!sound_memory_take(buffer_size)) return sound_no_memory;
     music.buffer_size = buffer_size;
-    for (int i = 0; i < 3; i++) {
-        music.parts[i] = parts[i];
-        std::memset(parts[i], 0, buffer_size);
-        music.channels[i].text = parts[i];
-    }
     effects.effect_count = 0;
     effects.current = 0;
     effects.playing = 0;
     effects.effects_enabled = 1;
-    music.timer_divisor = music.clock_family == 1 ? 1996 : 2458;
+    music.timer_divisor = music_timer_family().sound_timer_base;
     sound_timer_install();
-    beeper_set_divisor(music.clock_family == 1 ? 998 : 1229);
+    beeper_set_divisor(music_timer_family().beeper_resting);
     music.installed = true;
     return sound_done;
 }
@@ -118,12 +90,7 @@ void sound_shutdown() {
         sound_timer_remove();
         music.installed = false;
     }
-    free_part_buffers();
-    for (auto& c : music.channels) c.text = nullptr;
-    for (auto& s : effects.slots) {
-        delete[] s.values;
-        s.values = nullptr;
-    }
+    sound_memory_give_back();
 }
 
 void sound_enable(uint16_t flags) {
@@ -195,7 +162,7 @@ void music_tick() {
 }
 
 void sound_timer_tick() {
-    uint32_t base = music.clock_family == 1 ? 1996 : 2458;
+    uint32_t base = music_timer_family().sound_timer_base;
     music.timer_divisor = static_cast<uint16_t>(base * 120u / music.tempo);
     sound_timer_set(music.timer_divisor, sound_timer_tick);
     if (++music.timer_count == 20) {
@@ -204,6 +171,10 @@ void sound_timer_tick() {
     } else if (music.timer_count % 4 == 0) {
         effect_tick();
     }
+}
+
+const TimerFamily& music_timer_family() {
+    return timer_families[music.clock_family == 1 ? 1 : 0];
 }
 
 void sound_timer_install() {

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/clock.h"
+
 // Result codes of the sound operations (music and effects).
 constexpr int16_t sound_done = 0;
 constexpr int16_t sound_cannot_open = 1;
@@ -47,7 +49,7 @@ struct MusicState {
     uint16_t turn = 0;
     uint16_t ended = 0; // bit i: part i has run out of text in this pass
     uint16_t tempo = 120;
-    uint16_t timer_divisor = 2458;
+    uint16_t timer_divisor = timer_families[0].sound_timer_base;
     uint16_t timer_count = 0;
     // 0: the 2.4576 MHz family (our host); 1: the 1.9968 MHz family.
     uint16_t clock_family = 0;
@@ -55,9 +57,8 @@ struct MusicState {
 
 extern MusicState music;
 
-// Frees the buffers and puts every field to its start value (for tests).
-void music_reset();
-// The same for the whole sound subsystem: music and effects, timer stopped.
+// The whole sound subsystem at its start values: timer stopped, buffers given
+// back, every field of the music and the effects as at power-on.
 void sound_reset();
 
 // Sound life cycle.
@@ -89,5 +90,7 @@ void beeper_tone(uint16_t frequency);
 // Divisor of a note code in an octave, for the current clock family; 0 when the
 // code is outside the note table.
 uint32_t note_divisor(uint8_t code, int16_t octave);
+// The timer family of the current clock_family (any value but 1 is family 0).
+const TimerFamily& music_timer_family();
 // Turns a length number lasts (dotted: times 3, halved).
 int16_t length_ticks(int16_t length, bool dotted);

@@ -63,18 +63,19 @@ uint32_t note_divisor(uint8_t code, int16_t octave) {
     uint32_t value = table_value(code);
     if (value == 0) return 0;
     uint32_t divisor = octave == 1 ? value * 2 : static_cast<uint16_t>(value >> (octave - 2));
-    if (music.clock_family == 1) divisor = divisor * 998 / 1229;
+    if (music.clock_family == 1)
+        divisor = divisor * timer_families[1].beeper_resting / timer_families[0].beeper_resting;
     return divisor;
 }
 
 void beeper_silence() {
-    beeper_set_divisor(music.clock_family == 1 ? 998 : 1229);
+    beeper_set_divisor(music_timer_family().beeper_resting);
     beeper_set_gate(false);
 }
 
 void beeper_tone(uint16_t frequency) {
     if (frequency == 0) return;
-    uint32_t divisor = (music.clock_family == 1 ? 1997000u : 2458000u) / frequency;
+    uint32_t divisor = music_timer_family().tone_base / frequency;
     // Below about 38 Hz the reference timer cannot count far enough: silence.
     if (divisor > 65535) {
         beeper_silence();

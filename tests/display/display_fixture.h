@@ -16,7 +16,6 @@ class DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(start_headless_machine());
-        display_reset();
         graphics_on();
     }
 };

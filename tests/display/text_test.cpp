@@ -27,12 +27,8 @@ std::string write_file(const std::vector<uint8_t>& bytes) {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (auto& ch : name)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    std::string path = ::testing::TempDir() + "display_glyphs_" + name + ".fnt";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "";
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
+    return write_temp_file("display_glyphs_" + name + ".fnt",
+                           std::string(bytes.begin(), bytes.end()));
 }
 
 const uint8_t* wide_glyph(int c) {

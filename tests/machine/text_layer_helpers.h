@@ -13,9 +13,6 @@
 
 inline bool start_text_machine(bool function_row = false) {
     bool ok = start_headless_machine();
-    console_reset();
-    saved_screens_reset();
-    messages_reset();
     messages.terminal = nullptr;
     text_memory.function_row_visible = function_row;
     return ok;
@@ -34,5 +31,5 @@ inline std::string row_text(int row) {
 // Keys typed one a frame from the next vertical sync on, by scan code.
 inline void type_keys(const std::vector<uint8_t>& scans) {
     uint64_t frame = machine_clock.vsync_count + 1;
-    for (uint8_t s : scans) host.scripted.push_back({frame++, InputKind::chr, s, 0, 0});
+    for (uint8_t s : scans) pump_add_input({frame++, InputKind::chr, s, 0, 0});
 }

@@ -38,7 +38,7 @@ class ChapterFileTest : public PlayTest {
         find_program_directory(testing::TempDir() + "zelb");
         std::remove(data_file_path(file_chapters));
     }
-    static void write_chapters(const std::string& text) { write_test_file("zelb.dat", text); }
+    static void write_chapters(const std::string& text) { write_temp_file("zelb.dat", text); }
 
     // Runs the game's read and tells how it ended, with the terminal's and standard
     // error's texts of a broken file.

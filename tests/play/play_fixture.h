@@ -21,12 +21,6 @@
 #include "sound/music.h"
 #include "test_machine.h"
 
-inline std::string write_test_file(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
 // A picture of one page worked out by hand from the test font, as colours.
 struct Picture {
     std::vector<uint8_t> colour = std::vector<uint8_t>(640 * 400);
@@ -75,9 +69,14 @@ inline void big_text(Picture& p, int x, int y, int a, int b, const char* text) {
 
 class PlayTest : public testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(start_headless_machine());
-        display_reset();
+    void SetUp() override { start_play_machine(); }
+    void TearDown() override { sound_shutdown(); }
+
+    // The machine brought up afresh (a test may start it again with an input
+    // script), the display and sound ready for play, chapter 1 with 3 balls.
+    static void start_play_machine(HostOptions options = HostOptions{}) {
+        sound_shutdown();
+        ASSERT_TRUE(start_headless_machine(options));
         graphics_on();
         clear_pages();
         ASSERT_EQ(register_builtin_patterns(), 0);
@@ -86,25 +85,19 @@ class PlayTest : public testing::Test {
         for (int c = 0; c < 256; c++)
             for (int i = 0; i < 32; i++)
                 display.font_slots[0].wide[c * 32 + i] = static_cast<uint8_t>(c * 37 + i * 11 + 1);
-        music_reset();
-        effects_reset();
         ASSERT_EQ(sound_init(6144), 0);
         // Effects 1..9 of two values each; tunes 1..7 of one short note each.
         std::string efs;
         for (int n = 1; n <= 9; n++) efs += std::to_string(400 + 100 * n) + " 300 0\n";
-        ASSERT_EQ(effects_load(write_test_file("play_test.efs", efs).c_str()), 0);
+        ASSERT_EQ(effects_load(write_temp_file("play_test.efs", efs).c_str()), 0);
         ASSERT_EQ(
-            music_load(write_test_file("play_test.bgm", "C16*C16*C16*C16*C16*C16*C16\n").c_str(),
+            music_load(write_temp_file("play_test.bgm", "C16*C16*C16*C16*C16*C16*C16\n").c_str(),
                        120, 0),
             0);
         sound_enable(3);
         random_seed(4321);
-        game.chapter = 1;
-        game.score = 0;
         game.balls_left = 3;
-        chapter_state_reset();
     }
-    void TearDown() override { sound_shutdown(); }
 
     // Both pages of graphics memory, to compare pictures.
     static std::vector<uint8_t> pages() {

@@ -105,7 +105,7 @@ TEST(ProgramDirectory, LaterSeparatorWins) {
     };
     for (const auto& [path, dir] : cases) {
         find_program_directory(path);
-        EXPECT_EQ(path_buffer, dir) << path;
+        EXPECT_EQ(program_directory(), dir) << path;
         EXPECT_STREQ(data_file_path(file_chapters), (std::string(dir) + "zelb.dat").c_str())
             << path;
         EXPECT_STREQ(data_file_path(file_font), (std::string(dir) + "zelb.fnt").c_str()) << path;

@@ -17,6 +17,7 @@
 #include "platform/graphics_memory.h"
 #include "platform/keyboard.h"
 #include "platform/text_memory.h"
+#include "play/game_reset.h"
 #include "shell/startup.h"
 #include "sound/effects.h"
 #include "sound/music.h"
@@ -49,11 +50,7 @@ class StartUp : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(start_headless_machine());
-        display_reset();
-        sound_reset();
-        saved_screens_reset();
-        console_reset();
-        messages_reset();
+        game_reset();
         terminal = open_memstream(&out, &size);
         messages.terminal = terminal;
         // The user's text screen before the game: a word the restore must bring back.
@@ -122,7 +119,9 @@ TEST_F(StartUp, NoMemoryForTheFontIsFatal) {
 TEST_F(StartUp, ShortMemoryForTheSavedScreensOnlyWarns) {
     saved_screens.blocks_left = 0;
     EXPECT_EQ(start_up({data_folder("short", {})}), 0);
+    // The score file's message (no zelb.scr here) comes between the two warnings.
     EXPECT_EQ(printed(), "\n\rメモリが不足しているので、テキスト画面の退避は行いません\n\r"
+                         "ZELB.SCR を作成します"
                          "\n\rメモリが不足しているので、裏VRAMの退避は行いません\n\r");
     shut_down();
     // Nothing was saved, so the text screen is left cleared.
@@ -132,7 +131,9 @@ TEST_F(StartUp, ShortMemoryForTheSavedScreensOnlyWarns) {
 TEST_F(StartUp, AWholeStartUpAndShutdown) {
     std::string program = data_folder("whole", {});
     ASSERT_EQ(start_up({program, "/b", "/d5"}), 0);
-    EXPECT_EQ(printed(), "");
+    // No zelb.scr in the folder: the table is made, and the start goes on.
+    const std::string start_text = printed();
+    EXPECT_EQ(start_text, "ZELB.SCR を作成します");
     EXPECT_EQ(game.step_frames, 5);
     EXPECT_EQ(game.sound_off, 1);
     EXPECT_TRUE(music.installed);
@@ -152,9 +153,10 @@ TEST_F(StartUp, AWholeStartUpAndShutdown) {
     EXPECT_EQ(text_memory.chars[0], 'U');
     EXPECT_EQ(key_waiting(), 0);
     // The missing chapter data is told after the screen came back, before the banner.
-    EXPECT_EQ(printed(), "\n\rzelb.datが見つかりません\n\r"
-                         "\r\nZELBORAT ver1.23  for Linux - a ball, a field and its gravity\r\n"
-                         "Thank you for playing. Come back to chapter 60!\r\n");
+    EXPECT_EQ(printed().substr(start_text.size()),
+              "\n\rzelb.datが見つかりません\n\r"
+              "\r\nZELBORAT ver1.23  for Linux - a ball, a field and its gravity\r\n"
+              "Thank you for playing. Come back to chapter 60!\r\n");
 }
 
 } // namespace

@@ -70,18 +70,18 @@ TEST_F(SoundTest, load_results) {
 }
 
 TEST_F(SoundTest, songs_lie_side_by_side_with_their_tempo) {
-    ASSERT_EQ(music_load(write_temp("t.bgm", "CDE,F*GA\n").c_str(), 150, 0), 0);
+    ASSERT_EQ(music_load(write_temp_file("t.bgm", "CDE,F*GA\n").c_str(), 150, 0), 0);
     EXPECT_EQ(music.songs[0].offset, 0);
     EXPECT_EQ(music.songs[1].offset, 4);
     EXPECT_EQ(part_text(0, 2), "GA");
     EXPECT_EQ(part_text(1, 2), "");
     EXPECT_EQ(music.songs[1].tempo, 150);
-    ASSERT_EQ(music_load(write_temp("u.bgm", "C\n").c_str(), 29, 0), 0);
+    ASSERT_EQ(music_load(write_temp_file("u.bgm", "C\n").c_str(), 29, 0), 0);
     EXPECT_EQ(music.songs[2].tempo, 120); // out of range: the start tempo stays
 }
 
 TEST_F(SoundTest, titles_are_echoed_only_when_asked) {
-    std::string path = write_temp("titles.bgm", "\"Opening\"C\n\"Two\nD\n");
+    std::string path = write_temp_file("titles.bgm", "\"Opening\"C\n\"Two\nD\n");
     auto row = [](int r) {
         std::string s;
         for (int c = 0; c < 8; c++) s += static_cast<char>(text_memory.chars[r * text_columns + c]);

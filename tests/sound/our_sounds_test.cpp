@@ -91,7 +91,7 @@ TEST_F(SoundTest, our_effects_are_audible_short_and_distinct) {
 TEST_F(SoundTest, zelbtool_song_of_a4_measures_440_hz_in_sox) {
     if (std::system("sox --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
     std::string dir = testing::TempDir();
-    std::string song = write_temp("a4.bgm", "O4A1\n");
+    std::string song = write_temp_file("a4.bgm", "O4A1\n");
     std::string wav = dir + "/a4.wav";
     std::string tool = game_dir() + "/zelbtool";
     ASSERT_EQ(std::system((tool + " song " + song + " 1 " + wav + " > /dev/null").c_str()), 0);

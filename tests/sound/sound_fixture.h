@@ -12,27 +12,18 @@
 #include "sound/music.h"
 #include "test_machine.h"
 
-inline std::string write_temp(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    return path;
-}
-
 struct SoundTest : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(start_headless_machine());
-        sound_reset();
         ASSERT_EQ(sound_init(6144), 0);
     }
     void TearDown() override { sound_reset(); }
 
     int16_t load_songs(const std::string& text) {
-        return music_load(write_temp("songs.bgm", text).c_str(), 120, 0);
+        return music_load(write_temp_file("songs.bgm", text).c_str(), 120, 0);
     }
     int16_t load_effects(const std::string& text) {
-        return effects_load(write_temp("effects.efs", text).c_str());
+        return effects_load(write_temp_file("effects.efs", text).c_str());
     }
     // Loads one song and makes it current with its first notes read.
     void select_song(const std::string& text, int16_t n = 1) {

@@ -15,6 +15,10 @@
 #include "platform/graphics_memory.h"
 #include "platform/input_events.h"
 #include "platform/png_write.h"
+#include "platform/program_dir.h"
+#include "platform/scan_codes.h"
+#include "platform/screenshot.h"
+#include "platform/sound_board.h"
 #include "platform/text_memory.h"
 #include "platform/text_render.h"
 #include "sdl_audio.h"
@@ -42,112 +46,112 @@ Window win;
 // SDL's physical key positions onto the reference keyboard (JIS layout).
 int scan_for(SDL_Scancode s) {
     switch (s) {
-    case SDL_SCANCODE_ESCAPE: return 0x00;
-    case SDL_SCANCODE_1: return 0x01;
-    case SDL_SCANCODE_2: return 0x02;
-    case SDL_SCANCODE_3: return 0x03;
-    case SDL_SCANCODE_4: return 0x04;
-    case SDL_SCANCODE_5: return 0x05;
-    case SDL_SCANCODE_6: return 0x06;
-    case SDL_SCANCODE_7: return 0x07;
-    case SDL_SCANCODE_8: return 0x08;
-    case SDL_SCANCODE_9: return 0x09;
-    case SDL_SCANCODE_0: return 0x0A;
-    case SDL_SCANCODE_MINUS: return 0x0B;
-    case SDL_SCANCODE_EQUALS: return 0x0C;
-    case SDL_SCANCODE_INTERNATIONAL3: return 0x0D;
-    case SDL_SCANCODE_BACKSPACE: return 0x0E;
-    case SDL_SCANCODE_TAB: return 0x0F;
-    case SDL_SCANCODE_Q: return 0x10;
-    case SDL_SCANCODE_W: return 0x11;
-    case SDL_SCANCODE_E: return 0x12;
-    case SDL_SCANCODE_R: return 0x13;
-    case SDL_SCANCODE_T: return 0x14;
-    case SDL_SCANCODE_Y: return 0x15;
-    case SDL_SCANCODE_U: return 0x16;
-    case SDL_SCANCODE_I: return 0x17;
-    case SDL_SCANCODE_O: return 0x18;
-    case SDL_SCANCODE_P: return 0x19;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_RETURN: return 0x1C;
-    case SDL_SCANCODE_KP_ENTER: return 0x1C;
-    case SDL_SCANCODE_A: return 0x1D;
-    case SDL_SCANCODE_S: return 0x1E;
-    case SDL_SCANCODE_D: return 0x1F;
-    case SDL_SCANCODE_F: return 0x20;
-    case SDL_SCANCODE_G: return 0x21;
-    case SDL_SCANCODE_H: return 0x22;
-    case SDL_SCANCODE_J: return 0x23;
-    case SDL_SCANCODE_K: return 0x24;
-    case SDL_SCANCODE_L: return 0x25;
-    case SDL_SCANCODE_SEMICOLON: return 0x26;
-    case SDL_SCANCODE_APOSTROPHE: return 0x27;
-    case SDL_SCANCODE_BACKSLASH: return 0x28;
-    case SDL_SCANCODE_NONUSHASH: return 0x28;
-    case SDL_SCANCODE_Z: return 0x29;
-    case SDL_SCANCODE_X: return 0x2A;
-    case SDL_SCANCODE_C: return 0x2B;
-    case SDL_SCANCODE_V: return 0x2C;
-    case SDL_SCANCODE_B: return 0x2D;
-    case SDL_SCANCODE_N: return 0x2E;
-    case SDL_SCANCODE_M: return 0x2F;
-    case SDL_SCANCODE_COMMA: return 0x30;
-    case SDL_SCANCODE_PERIOD: return 0x31;
-    case SDL_SCANCODE_SLASH: return 0x32;
-    case SDL_SCANCODE_INTERNATIONAL1: return 0x33;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0x33;
-    case SDL_SCANCODE_SPACE: return 0x34;
-    case SDL_SCANCODE_INTERNATIONAL4: return 0x35; // henkan: XFER
-    case SDL_SCANCODE_PAGEUP: return 0x36;
-    case SDL_SCANCODE_PAGEDOWN: return 0x37;
-    case SDL_SCANCODE_INSERT: return 0x38;
-    case SDL_SCANCODE_DELETE: return 0x39;
-    case SDL_SCANCODE_UP: return 0x3A;
-    case SDL_SCANCODE_LEFT: return 0x3B;
-    case SDL_SCANCODE_RIGHT: return 0x3C;
-    case SDL_SCANCODE_DOWN: return 0x3D;
-    case SDL_SCANCODE_HOME: return 0x3E;
-    case SDL_SCANCODE_END: return 0x3F; // HELP
-    case SDL_SCANCODE_KP_MINUS: return 0x40;
-    case SDL_SCANCODE_KP_DIVIDE: return 0x41;
-    case SDL_SCANCODE_KP_7: return 0x42;
-    case SDL_SCANCODE_KP_8: return 0x43;
-    case SDL_SCANCODE_KP_9: return 0x44;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x45;
-    case SDL_SCANCODE_KP_4: return 0x46;
-    case SDL_SCANCODE_KP_5: return 0x47;
-    case SDL_SCANCODE_KP_6: return 0x48;
-    case SDL_SCANCODE_KP_PLUS: return 0x49;
-    case SDL_SCANCODE_KP_1: return 0x4A;
-    case SDL_SCANCODE_KP_2: return 0x4B;
-    case SDL_SCANCODE_KP_3: return 0x4C;
-    case SDL_SCANCODE_KP_EQUALS: return 0x4D;
-    case SDL_SCANCODE_KP_0: return 0x4E;
-    case SDL_SCANCODE_KP_COMMA: return 0x4F;
-    case SDL_SCANCODE_KP_PERIOD: return 0x50;
-    case SDL_SCANCODE_INTERNATIONAL5: return 0x51; // muhenkan: NFER
-    case SDL_SCANCODE_PAUSE: return 0x60;          // STOP
-    case SDL_SCANCODE_PRINTSCREEN: return 0x61;    // COPY
-    case SDL_SCANCODE_F1: return 0x62;
-    case SDL_SCANCODE_F2: return 0x63;
-    case SDL_SCANCODE_F3: return 0x64;
-    case SDL_SCANCODE_F4: return 0x65;
-    case SDL_SCANCODE_F5: return 0x66;
-    case SDL_SCANCODE_F6: return 0x67;
-    case SDL_SCANCODE_F7: return 0x68;
-    case SDL_SCANCODE_F8: return 0x69;
-    case SDL_SCANCODE_F9: return 0x6A;
-    case SDL_SCANCODE_F10: return 0x6B;
-    case SDL_SCANCODE_F11: return 0x52; // vf1
-    case SDL_SCANCODE_LSHIFT: return 0x70;
-    case SDL_SCANCODE_RSHIFT: return 0x70;
-    case SDL_SCANCODE_CAPSLOCK: return 0x71;
-    case SDL_SCANCODE_INTERNATIONAL2: return 0x72; // kana
-    case SDL_SCANCODE_LALT: return 0x73;           // GRPH
-    case SDL_SCANCODE_RALT: return 0x73;
-    case SDL_SCANCODE_LCTRL: return 0x74;
-    case SDL_SCANCODE_RCTRL: return 0x74;
+    case SDL_SCANCODE_ESCAPE: return key::esc;
+    case SDL_SCANCODE_1: return key::digit_1;
+    case SDL_SCANCODE_2: return key::digit_2;
+    case SDL_SCANCODE_3: return key::digit_3;
+    case SDL_SCANCODE_4: return key::digit_4;
+    case SDL_SCANCODE_5: return key::digit_5;
+    case SDL_SCANCODE_6: return key::digit_6;
+    case SDL_SCANCODE_7: return key::digit_7;
+    case SDL_SCANCODE_8: return key::digit_8;
+    case SDL_SCANCODE_9: return key::digit_9;
+    case SDL_SCANCODE_0: return key::digit_0;
+    case SDL_SCANCODE_MINUS: return key::minus;
+    case SDL_SCANCODE_EQUALS: return key::caret;
+    case SDL_SCANCODE_INTERNATIONAL3: return key::yen;
+    case SDL_SCANCODE_BACKSPACE: return key::backspace;
+    case SDL_SCANCODE_TAB: return key::tab;
+    case SDL_SCANCODE_Q: return key::q;
+    case SDL_SCANCODE_W: return key::w;
+    case SDL_SCANCODE_E: return key::e;
+    case SDL_SCANCODE_R: return key::r;
+    case SDL_SCANCODE_T: return key::t;
+    case SDL_SCANCODE_Y: return key::y;
+    case SDL_SCANCODE_U: return key::u;
+    case SDL_SCANCODE_I: return key::i;
+    case SDL_SCANCODE_O: return key::o;
+    case SDL_SCANCODE_P: return key::p;
+    case SDL_SCANCODE_LEFTBRACKET: return key::at;
+    case SDL_SCANCODE_RIGHTBRACKET: return key::lbracket;
+    case SDL_SCANCODE_RETURN: return key::ret;
+    case SDL_SCANCODE_KP_ENTER: return key::ret;
+    case SDL_SCANCODE_A: return key::a;
+    case SDL_SCANCODE_S: return key::s;
+    case SDL_SCANCODE_D: return key::d;
+    case SDL_SCANCODE_F: return key::f;
+    case SDL_SCANCODE_G: return key::g;
+    case SDL_SCANCODE_H: return key::h;
+    case SDL_SCANCODE_J: return key::j;
+    case SDL_SCANCODE_K: return key::k;
+    case SDL_SCANCODE_L: return key::l;
+    case SDL_SCANCODE_SEMICOLON: return key::semicolon;
+    case SDL_SCANCODE_APOSTROPHE: return key::colon;
+    case SDL_SCANCODE_BACKSLASH: return key::rbracket;
+    case SDL_SCANCODE_NONUSHASH: return key::rbracket;
+    case SDL_SCANCODE_Z: return key::z;
+    case SDL_SCANCODE_X: return key::x;
+    case SDL_SCANCODE_C: return key::c;
+    case SDL_SCANCODE_V: return key::v;
+    case SDL_SCANCODE_B: return key::b;
+    case SDL_SCANCODE_N: return key::n;
+    case SDL_SCANCODE_M: return key::m;
+    case SDL_SCANCODE_COMMA: return key::comma;
+    case SDL_SCANCODE_PERIOD: return key::period;
+    case SDL_SCANCODE_SLASH: return key::slash;
+    case SDL_SCANCODE_INTERNATIONAL1: return key::underscore;
+    case SDL_SCANCODE_NONUSBACKSLASH: return key::underscore;
+    case SDL_SCANCODE_SPACE: return key::space;
+    case SDL_SCANCODE_INTERNATIONAL4: return key::xfer; // henkan: XFER
+    case SDL_SCANCODE_PAGEUP: return key::roll_up;
+    case SDL_SCANCODE_PAGEDOWN: return key::roll_down;
+    case SDL_SCANCODE_INSERT: return key::ins;
+    case SDL_SCANCODE_DELETE: return key::del;
+    case SDL_SCANCODE_UP: return key::up;
+    case SDL_SCANCODE_LEFT: return key::left;
+    case SDL_SCANCODE_RIGHT: return key::right;
+    case SDL_SCANCODE_DOWN: return key::down;
+    case SDL_SCANCODE_HOME: return key::home;
+    case SDL_SCANCODE_END: return key::help; // HELP
+    case SDL_SCANCODE_KP_MINUS: return key::kp_minus;
+    case SDL_SCANCODE_KP_DIVIDE: return key::kp_slash;
+    case SDL_SCANCODE_KP_7: return key::kp7;
+    case SDL_SCANCODE_KP_8: return key::kp8;
+    case SDL_SCANCODE_KP_9: return key::kp9;
+    case SDL_SCANCODE_KP_MULTIPLY: return key::kp_star;
+    case SDL_SCANCODE_KP_4: return key::kp4;
+    case SDL_SCANCODE_KP_5: return key::kp5;
+    case SDL_SCANCODE_KP_6: return key::kp6;
+    case SDL_SCANCODE_KP_PLUS: return key::kp_plus;
+    case SDL_SCANCODE_KP_1: return key::kp1;
+    case SDL_SCANCODE_KP_2: return key::kp2;
+    case SDL_SCANCODE_KP_3: return key::kp3;
+    case SDL_SCANCODE_KP_EQUALS: return key::kp_equal;
+    case SDL_SCANCODE_KP_0: return key::kp0;
+    case SDL_SCANCODE_KP_COMMA: return key::kp_comma;
+    case SDL_SCANCODE_KP_PERIOD: return key::kp_period;
+    case SDL_SCANCODE_INTERNATIONAL5: return key::nfer; // muhenkan: NFER
+    case SDL_SCANCODE_PAUSE: return key::stop;          // STOP
+    case SDL_SCANCODE_PRINTSCREEN: return key::copy;    // COPY
+    case SDL_SCANCODE_F1: return key::f1;
+    case SDL_SCANCODE_F2: return key::f2;
+    case SDL_SCANCODE_F3: return key::f3;
+    case SDL_SCANCODE_F4: return key::f4;
+    case SDL_SCANCODE_F5: return key::f5;
+    case SDL_SCANCODE_F6: return key::f6;
+    case SDL_SCANCODE_F7: return key::f7;
+    case SDL_SCANCODE_F8: return key::f8;
+    case SDL_SCANCODE_F9: return key::f9;
+    case SDL_SCANCODE_F10: return key::f10;
+    case SDL_SCANCODE_F11: return key::vf1; // vf1
+    case SDL_SCANCODE_LSHIFT: return key::shift;
+    case SDL_SCANCODE_RSHIFT: return key::shift;
+    case SDL_SCANCODE_CAPSLOCK: return key::caps;
+    case SDL_SCANCODE_INTERNATIONAL2: return key::kana; // kana
+    case SDL_SCANCODE_LALT: return key::grph;           // GRPH
+    case SDL_SCANCODE_RALT: return key::grph;
+    case SDL_SCANCODE_LCTRL: return key::ctrl;
+    case SDL_SCANCODE_RCTRL: return key::ctrl;
     default: return -1;
     }
 }
@@ -177,7 +181,7 @@ void screenshot() {
     struct tm tm {};
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = host.program_dir + "zelb-" + stamp;
+    std::string base = program_dir() + "zelb-" + stamp;
     std::string path = base + ".png";
     for (int i = 2; i < 100; i++) {
         SDL_RWops* existing = SDL_RWFromFile(path.c_str(), "rb");
@@ -210,12 +214,12 @@ uint8_t controller_lines() {
         };
         int ax = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
         int ay = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
-        if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || ay < -16000) l |= 0x01;
-        if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || ay > 16000) l |= 0x02;
-        if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || ax < -16000) l |= 0x04;
-        if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || ax > 16000) l |= 0x08;
-        if (button(SDL_CONTROLLER_BUTTON_A)) l |= 0x10;
-        if (button(SDL_CONTROLLER_BUTTON_B)) l |= 0x20;
+        if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || ay < -16000) l |= joy_up;
+        if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || ay > 16000) l |= joy_down;
+        if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || ax < -16000) l |= joy_left;
+        if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || ax > 16000) l |= joy_right;
+        if (button(SDL_CONTROLLER_BUTTON_A)) l |= joy_trigger_1;
+        if (button(SDL_CONTROLLER_BUTTON_B)) l |= joy_trigger_2;
     }
     return l;
 }

@@ -1,7 +1,10 @@
 // The window backend: an SDL window that shows the composed picture at the
 // original monitor's shape, takes keyboard and game controller input, and sound.
 #pragma once
-#include "platform/host.h"
+#include <string>
+
+#include "platform/host_backend.h"
+#include "platform/host_options.h"
 
 // The backend for host_start; window settings come from the host options.
 HostBackend sdl_backend();

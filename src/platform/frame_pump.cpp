@@ -1,0 +1,77 @@
+// The per-frame pump: at every vertical sync the frame's input reaches the keyboard
+// and the joystick lines, the recording and the trace take it, the backend shows
+// the picture and the sound file catches up; a quit, a replay's end or
+// --max-frames ends the run here.
+#include "frame_pump.h"
+
+#include <cstdio>
+
+#include "audio_out.h"
+#include "clock.h"
+#include "keyboard.h"
+#include "run_session.h"
+#include "sound_board.h"
+
+namespace {
+std::vector<InputEvent> scripted; // script or replay events, in frame order
+size_t scripted_next = 0;
+std::vector<InputEvent> frame_events;
+} // namespace
+
+void pump_set_input(std::vector<InputEvent> events) {
+    scripted = std::move(events);
+    scripted_next = 0;
+}
+
+void pump_add_input(const InputEvent& event) {
+    scripted.push_back(event);
+}
+
+void host_vsync() {
+    const RunSession& s = run_session;
+    uint64_t frame = machine_clock.vsync_count;
+    // A replay ends where its recording stopped; a run that ended by itself before
+    // then ends the same way here, so this only stops a game still going.
+    if (s.replaying && s.replay_header.end_frame && frame > s.replay_header.end_frame) host_exit(0);
+    frame_events.clear();
+    while (scripted_next < scripted.size() && scripted[scripted_next].frame <= frame) {
+        InputEvent e = scripted[scripted_next++];
+        e.frame = frame;
+        frame_events.push_back(e);
+    }
+    if (s.backend.poll_input) {
+        if (!s.replaying) {
+            s.backend.poll_input(frame_events, frame);
+        } else {
+            // A replay brings all of its input; the window still answers, and
+            // closing it ends the run.
+            std::vector<InputEvent> live;
+            s.backend.poll_input(live, frame);
+            for (const auto& e : live)
+                if (e.kind == InputKind::quit) frame_events.push_back(e);
+        }
+    }
+    if (s.recording) replay_record_frame(frame_events);
+    keyboard_frame();
+    bool quit = false;
+    for (const auto& e : frame_events) {
+        switch (e.kind) {
+        case InputKind::key_down: keyboard_key_down(e.scan, e.chr); break;
+        case InputKind::key_up: keyboard_key_up(e.scan); break;
+        case InputKind::chr: keyboard_push(e.scan, e.chr); break;
+        case InputKind::joystick: sound_board.lines = e.lines & joy_all_lines; break;
+        case InputKind::quit: quit = true; break;
+        }
+    }
+    trace_frame(frame);
+    if (s.backend.present) s.backend.present();
+    if (!s.options.wav_file.empty()) wav_capture_pump(machine_clock.now_ns);
+    if (quit) host_exit(0);
+    if (s.options.max_frames && frame >= s.options.max_frames) {
+        // The replay ends here too, as if the window had been closed.
+        if (s.recording) replay_record_frame({{frame, InputKind::quit, 0, 0, 0}});
+        std::fprintf(stderr, "zelb: stopped after %llu frames\n",
+                     static_cast<unsigned long long>(frame));
+        host_exit(0);
+    }
+}

@@ -1,0 +1,166 @@
+// The host's long options and the start time: reading them from the command line,
+// the usage text, and the local time a run starts at.
+#include "host_options.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+bool parse_number(const std::string& s, uint64_t& v, uint64_t lo, uint64_t hi) {
+    if (s.empty() || s.size() > 12) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    v = std::stoull(s);
+    return v >= lo && v <= hi;
+}
+
+} // namespace
+
+const char* host_usage() {
+    return "usage: zelb [/J] [/B] [/Dn] [host options]\n"
+           "game options (- or /, any case):\n"
+           "  /J               read the joystick (game controller) besides the keyboard\n"
+           "  /B               no music and no sound effects\n"
+           "  /Dn              one game step lasts at least n frames (0..8, default 3)\n"
+           "host options:\n"
+           "  --headless       run without a window, in virtual time, as fast as possible\n"
+           "  --input=FILE     take input from a script (docs/INPUT.md)\n"
+           "  --record=FILE    write a replay of this run\n"
+           "  --replay=FILE    play a replay; the game options it was recorded with\n"
+           "                   are used, whatever this command line says\n"
+           "  --screenshot=FILE.png  write the picture as a PNG when the run ends\n"
+           "  --wav=FILE.wav   write the beeper's sound as a WAV file\n"
+           "  --trace=FILE     write the input state of every frame\n"
+           "  --start-time=YYYY-MM-DDTHH:MM:SS  the local time at start\n"
+           "  --max-frames=N   end the run after N frames\n"
+           "  --window-scale=N window size as N times 640x400 (1..8)\n"
+           "  --fullscreen     start in fullscreen (Alt+Enter toggles)\n"
+           "  --square-pixels  do not stretch to the 4:3 monitor shape\n"
+           "  --help           this text\n"
+           "  --version        the program's version\n"
+           "in the window: Alt+Enter fullscreen, F12 screenshot beside the program\n";
+}
+
+bool parse_start_time(const std::string& text, int64_t& seconds) {
+    int y, mo, d, h, mi, s;
+    char tail;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) !=
+        6)
+        return false;
+    if (text.size() != 19 || y < 1980 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 ||
+        h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
+        return false;
+    struct tm tm {};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    time_t t = timegm(&tm);
+    struct tm back {};
+    gmtime_r(&t, &back);
+    if (back.tm_mday != d) return false; // 31 February and the like
+    seconds = t;
+    return true;
+}
+
+bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::string>& game_args,
+                        std::string& error) {
+    game_args.clear();
+    if (argc > 0) game_args.push_back(argv[0]);
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
+            game_args.push_back(a);
+            continue;
+        }
+        size_t eq = a.find('=');
+        std::string name = a.substr(0, eq);
+        bool has_value = eq != std::string::npos;
+        std::string value = has_value ? a.substr(eq + 1) : "";
+        auto flag = [&](bool& target) {
+            if (has_value) {
+                error = name + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        auto file = [&](std::string& target) {
+            if (!has_value || value.empty()) {
+                error = name + " needs a file: " + name + "=FILE";
+                return false;
+            }
+            target = value;
+            return true;
+        };
+        bool ok;
+        uint64_t n;
+        if (name == "--headless")
+            ok = flag(o.headless);
+        else if (name == "--fullscreen")
+            ok = flag(o.fullscreen);
+        else if (name == "--square-pixels")
+            ok = flag(o.square_pixels);
+        else if (name == "--help")
+            ok = flag(o.help);
+        else if (name == "--version")
+            ok = flag(o.version);
+        else if (name == "--input")
+            ok = file(o.input_file);
+        else if (name == "--record")
+            ok = file(o.record_file);
+        else if (name == "--replay")
+            ok = file(o.replay_file);
+        else if (name == "--screenshot")
+            ok = file(o.screenshot_file);
+        else if (name == "--wav")
+            ok = file(o.wav_file);
+        else if (name == "--trace")
+            ok = file(o.trace_file);
+        else if (name == "--start-time") {
+            int64_t t;
+            ok = has_value && parse_start_time(value, t);
+            if (ok)
+                o.start_time = value;
+            else
+                error = "--start-time needs a time as YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
+        } else if (name == "--max-frames") {
+            ok = has_value && parse_number(value, n, 1, UINT64_C(1) << 40);
+            if (ok)
+                o.max_frames = n;
+            else
+                error = "--max-frames needs a number of frames above 0, not '" + value + "'";
+        } else if (name == "--window-scale") {
+            ok = has_value && parse_number(value, n, 1, 8);
+            if (ok)
+                o.window_scale = static_cast<int>(n);
+            else
+                error = "--window-scale needs a whole number from 1 to 8, not '" + value + "'";
+        } else {
+            ok = false;
+            error = "unknown option " + name;
+        }
+        if (!ok) return false;
+    }
+    if (!o.input_file.empty() && !o.replay_file.empty()) {
+        error = "--input and --replay cannot be used together";
+        return false;
+    }
+    return true;
+}
+
+void local_time_now(int64_t& seconds, std::string& text) {
+    time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    seconds = static_cast<int64_t>(now) + local.tm_gmtoff;
+    char shown[32];
+    struct tm as_local {};
+    time_t t = static_cast<time_t>(seconds);
+    gmtime_r(&t, &as_local);
+    std::strftime(shown, sizeof shown, "%Y-%m-%dT%H:%M:%S", &as_local);
+    text = shown;
+}

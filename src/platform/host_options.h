@@ -1,0 +1,35 @@
+// The host's own options (long options with --, taken out before the game's own)
+// and the local time a run starts at.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HostOptions {
+    bool headless = false;
+    std::string input_file;  // --input
+    std::string record_file; // --record
+    std::string replay_file; // --replay
+    std::string screenshot_file;
+    std::string wav_file;
+    std::string trace_file;  // --trace: machine input state at every frame
+    std::string start_time;  // --start-time
+    uint64_t max_frames = 0; // 0 = no limit
+    int window_scale = 0;    // 0 = fit the desktop
+    bool fullscreen = false;
+    bool square_pixels = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Split the command line: host options (long options with --) are taken out, the
+// rest is left for the game in order, the program path first. Returns false with
+// a message for a bad host option or value.
+bool parse_host_options(int argc, char** argv, HostOptions& options,
+                        std::vector<std::string>& game_args, std::string& error);
+const char* host_usage();
+
+// Parse YYYY-MM-DDTHH:MM:SS into seconds since 1970 (read as local time).
+bool parse_start_time(const std::string& text, int64_t& seconds);
+// The local time of now as seconds since 1970 (as local) and as YYYY-MM-DDTHH:MM:SS.
+void local_time_now(int64_t& seconds, std::string& text);

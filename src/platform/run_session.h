@@ -1,0 +1,39 @@
+// One run of the machine on the host: its options and backend, where its input
+// comes from (live, a script or a replay), the recording, the trace, and the end
+// of the run with its screenshot and audio files.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host_backend.h"
+#include "host_options.h"
+#include "input_events.h"
+
+struct RunSession {
+    HostOptions options;
+    HostBackend backend;
+    bool replaying;
+    bool recording;
+    ReplayHeader replay_header; // what a recording of this run writes at its head
+    bool finished;
+};
+
+extern RunSession run_session;
+
+// Bring the machine up for a run: power-on state of every platform component, the
+// chosen backend, the input source and the files. Returns false with a message.
+bool host_start(const HostOptions& options, const HostBackend& backend,
+                const std::string& program_path, std::string& error);
+// Start writing a replay that holds these game options.
+bool host_begin_recording(const std::vector<std::string>& game_args, std::string& error);
+// The trace: its counter column (the game's frame counter, 0 without one), a line
+// of its own (for example the game options in use), and the state of a frame.
+void trace_counter_set(uint16_t (*counter)());
+void host_trace_note(const std::string& line);
+void trace_frame(uint64_t frame);
+// End the run now (window closed, --max-frames, end of script): throws RunEnd with
+// the code; zelb_main catches it, shuts the machine down and finishes the files.
+[[noreturn]] void host_exit(int code);
+// Finish the run's files without exiting (the normal end calls this, then returns).
+void host_finish();
