@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,9 @@ struct LoadCase {
     int loaded; // entries read from the file; the others keep what they held
     std::vector<std::pair<int, ScoreEntry>> differ; // read entries not as in the sample
 };
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<LoadCase> load_cases() {
     std::string mixed_ends;

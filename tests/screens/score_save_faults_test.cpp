@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "machine/game_state.h"
+#include "screens/ranking.h"
 #include "screens_fixture.h"
 
 namespace {
@@ -50,6 +53,9 @@ struct KillCase {
     Stop stop;     // the system call on whose entry the process is killed
     bool new_file; // zelb.scr then holds the new table (else the old one)
 };
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const KillCase kill_cases[] = {
     {"before_the_write", Stop::write, false},
@@ -183,6 +189,9 @@ struct RefusedCase {
     bool folder_read_only; // else zelb.scr itself is read-only
     const char* reason;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const RefusedCase refused_cases[] = {
     {"read_only_folder", true, "Permission denied"},
@@ -196,17 +205,21 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     put_file_bytes(score_file, default_file());
     fill_sample_table();
     KeepToPermissions permissions;
-    ASSERT_TRUE(permissions.active());
+    ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
     ASSERT_EQ(chmod(c.folder_read_only ? folder.c_str() : score_file.c_str(),
                     c.folder_read_only ? 0555 : 0444),
               0);
     const std::string& refused = c.folder_read_only ? folder : score_file;
     ASSERT_NE(faccessat(AT_FDCWD, refused.c_str(), W_OK, AT_EACCESS), 0)
         << refused << " must really be unwritable";
+    // A game that enters the table: the whole after-game sequence runs to its end.
+    game.score = 2;
+    game.chapter = 9;
+    type_chars("zed\r", machine_clock.vsync_count + 60);
     std::string said;
     {
         StderrCapture capture;
-        save_scores();
+        after_game_scores();
         said = capture.text();
     }
     chmod(folder.c_str(), 0755);
@@ -214,7 +227,10 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     EXPECT_EQ(said, "zelb: " + score_file + ": cannot be written: " + c.reason + "\n");
     EXPECT_EQ(file_bytes(score_file), default_file());
     EXPECT_EQ(folder_files(folder), std::vector<std::string>{"zelb.scr"});
-    EXPECT_EQ(std::string(high_scores[4].name), "ACE         ");
+    EXPECT_EQ(std::string(high_scores[9].name), "ZED         ");
+    EXPECT_EQ(high_scores[9].score, 2);
+    EXPECT_EQ(std::string(high_scores[8].name), "RSTUVWXYZ 12");
+    EXPECT_EQ(music.playing, 1) << "the game goes on as after a save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, RefusedSave, testing::ValuesIn(refused_cases),
