@@ -4,6 +4,8 @@
 
 #include "bench_machine.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,5 +89,38 @@ void BM_RenderOneSecond(benchmark::State& state) {
     sound_reset();
 }
 BENCHMARK(BM_RenderOneSecond)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+long resident_kb() {
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Hours of music and effects that nobody listens to (no audio device, no --wav), as
+// in a long headless run: the resident size after each hour shows that nothing grows.
+void BM_MusicNobodyHears(benchmark::State& state) {
+    const int hours = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (!start_sound(state, arpeggio)) return;
+        music_repeat_on();
+        long start = resident_kb(), after_first = 0;
+        for (int minute = 0; minute < 60 * hours; minute++) {
+            for (int s = 0; s < 60; s++) {
+                if (!effects.playing) effect_start(1);
+                clock_advance(1000000000);
+            }
+            if (minute == 59) after_first = resident_kb();
+        }
+        state.counters["rss_start_kb"] = static_cast<double>(start);
+        state.counters["rss_after_1h_kb"] = static_cast<double>(after_first);
+        state.counters["rss_end_kb"] = static_cast<double>(resident_kb());
+        sound_reset();
+    }
+}
+BENCHMARK(BM_MusicNobodyHears)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
 BENCHMARK_MAIN();

@@ -113,8 +113,9 @@ int tool_console(int argc, char** argv) {
         else
             console_put_char(static_cast<uint8_t>(c));
     }
-    if (!host_write_screenshot(out)) {
-        std::fprintf(stderr, "zelbtool console: %s: cannot be written\n", out);
+    std::string reason;
+    if (!host_write_screenshot(out, &reason)) {
+        std::fprintf(stderr, "zelbtool console: %s: cannot be written: %s\n", out, reason.c_str());
         return 1;
     }
     return 0;

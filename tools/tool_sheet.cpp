@@ -127,8 +127,9 @@ int tool_sheet(int argc, char** argv) {
                     rgb_of(page_pixel(1, x / pattern_zoom, y / pattern_zoom));
         left += side * pattern_zoom + 16;
     }
-    if (!write_png_rgb(argv[1], sheet.data(), sheet_width, sheet_height)) {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
+    std::string reason;
+    if (!write_png_rgb(argv[1], sheet.data(), sheet_width, sheet_height, &reason)) {
+        std::fprintf(stderr, "%s: cannot be written: %s\n", argv[1], reason.c_str());
         return 1;
     }
     return 0;

@@ -12,8 +12,6 @@ ConsoleState console = {attr_white, 0, false, 0, {}, 0, 0};
 
 namespace {
 
-constexpr uint8_t esc = 0x1B;
-
 int bottom_row() {
     return text_memory.function_row_visible ? text_rows - 2 : text_rows - 1;
 }

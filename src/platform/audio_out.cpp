@@ -3,8 +3,10 @@
 #include "audio_out.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -81,7 +83,11 @@ struct EventFeed {
     std::mutex mutex;
     std::vector<BeeperEvent> events;
     uint64_t first = 0; // absolute index of events[0]
+    // A listener that falls this far behind (a stalled audio device) skips ahead:
+    // it hears the state the skipped changes left, at once.
+    BeeperEvent skipped{0, beeper_resting_divisor, 0};
 };
+constexpr size_t feed_capacity = beeper_log_capacity;
 EventFeed feed;
 
 struct GateChange {
@@ -119,10 +125,13 @@ void feed_trim_locked() {
         if (r->active && r->cursor < keep) keep = r->cursor;
     uint64_t end = feed.first + feed.events.size();
     if (keep == UINT64_MAX) keep = end;
+    if (keep < feed.first) keep = feed.first; // a listener that fell behind and skips ahead
     uint64_t drop = keep - feed.first;
-    if (drop > 1024 && drop * 2 > feed.events.size()) {
+    if (feed.events.size() - drop > feed_capacity) drop = feed.events.size() - feed_capacity;
+    if ((drop > 1024 && drop * 2 > feed.events.size()) || feed.events.size() > feed_capacity) {
+        feed.skipped = feed.events[drop - 1];
         feed.events.erase(feed.events.begin(), feed.events.begin() + static_cast<long>(drop));
-        feed.first = keep;
+        feed.first += drop;
     }
 }
 
@@ -135,9 +144,15 @@ void feed_take(Renderer& r, uint64_t up_to_ns, std::vector<BeeperEvent>& out) {
     }
     BeeperEvent buf[256];
     size_t n;
-    while ((n = beeper_take_events(buf, 256, UINT64_MAX)) > 0)
+    while ((n = beeper_take_events(buf, 256, UINT64_MAX)) > 0) {
         feed.events.insert(feed.events.end(), buf, buf + n);
+        feed_trim_locked();
+    }
     out.clear();
+    if (r.cursor < feed.first) {
+        out.push_back(feed.skipped);
+        r.cursor = feed.first;
+    }
     while (r.cursor < feed.first + feed.events.size()) {
         const BeeperEvent& e = feed.events[r.cursor - feed.first];
         if (e.time_ns >= up_to_ns) break;
@@ -274,8 +289,11 @@ void renderer_reset(Renderer& r) {
 }
 
 FILE* wav_file = nullptr;
+std::string wav_path;
 uint64_t wav_frames = 0;
-bool wav_failed = false;
+uint64_t wav_limit = wav_max_frames;
+bool wav_full = false; // told once
+int wav_error = 0;     // errno of the first write that failed
 
 void put_le(FILE* f, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; i++) std::fputc(static_cast<int>(v >> (8 * i) & 0xFF), f);
@@ -303,6 +321,7 @@ void audio_reset() {
         std::lock_guard<std::mutex> lock(feed.mutex);
         feed.events.clear();
         feed.first = 0;
+        feed.skipped = {0, beeper_resting_divisor, 0};
     }
     renderer_reset(speaker);
     renderer_reset(capture);
@@ -312,11 +331,24 @@ void audio_render(int16_t* out, size_t frames, uint64_t t0_ns) {
     render(speaker, out, frames, t0_ns);
 }
 
-bool wav_capture_open(const std::string& path) {
+// The capture is full: it hears nothing more, so the change log need not wait for it.
+void wav_capture_stop_listening() {
+    std::lock_guard<std::mutex> lock(feed.mutex);
+    capture.active = false;
+    feed_trim_locked();
+}
+
+bool wav_capture_open(const std::string& path, std::string* reason, uint64_t frame_limit) {
     wav_file = std::fopen(path.c_str(), "wb");
-    if (!wav_file) return false;
+    if (!wav_file) {
+        if (reason) *reason = std::strerror(errno);
+        return false;
+    }
+    wav_path = path;
     wav_frames = 0;
-    wav_failed = false;
+    wav_limit = std::min(frame_limit, wav_max_frames);
+    wav_full = false;
+    wav_error = 0;
     renderer_reset(capture);
     write_wav_header(wav_file, 0);
     return true;
@@ -325,30 +357,38 @@ bool wav_capture_open(const std::string& path) {
 void wav_capture_pump(uint64_t up_to_ns) {
     if (!wav_file) return;
     uint64_t target = up_to_ns * 3 / 62500;
+    if (target > wav_limit) {
+        target = wav_limit;
+        if (!wav_full)
+            std::fprintf(stderr,
+                         "zelb: %s: the WAV file is full (%llu samples, the most its header can "
+                         "count); the sound after this is not in it\n",
+                         wav_path.c_str(), static_cast<unsigned long long>(wav_limit));
+        wav_full = true;
+    }
     if (target <= wav_frames) return;
     std::vector<int16_t> buf(static_cast<size_t>(target - wav_frames));
     render(capture, buf.data(), buf.size(), wav_frames * 62500 / 3);
     for (int16_t s : buf) put_le(wav_file, static_cast<uint16_t>(s), 2);
+    if (!wav_error && std::ferror(wav_file)) wav_error = errno ? errno : EIO;
     wav_frames = target;
+    if (wav_frames == wav_limit) wav_capture_stop_listening();
 }
 
-bool wav_capture_close() {
+bool wav_capture_close(std::string* reason) {
     if (!wav_file) return true;
     // The last edges and the gate's fade lie up to a few milliseconds behind.
     uint64_t tail =
         (wav_frames + kernel_taps + static_cast<uint64_t>(gate_ramp_samples)) * 62500 / 3 + 1;
     wav_capture_pump(tail);
-    std::fflush(wav_file);
-    wav_failed = wav_failed || std::ferror(wav_file);
+    if (std::fflush(wav_file) != 0 && !wav_error) wav_error = errno;
     std::fseek(wav_file, 0, SEEK_SET);
     write_wav_header(wav_file, wav_frames);
-    bool ok = !std::ferror(wav_file) && !wav_failed;
-    ok = std::fclose(wav_file) == 0 && ok;
+    if (std::ferror(wav_file) && !wav_error) wav_error = errno ? errno : EIO;
+    if (std::fclose(wav_file) != 0 && !wav_error) wav_error = errno;
     wav_file = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(feed.mutex);
-        capture.active = false;
-        feed_trim_locked();
-    }
+    bool ok = wav_error == 0;
+    if (!ok && reason) *reason = std::strerror(wav_error);
+    wav_capture_stop_listening();
     return ok;
 }

@@ -14,6 +14,12 @@ void audio_render(int16_t* out, size_t frames, uint64_t t0_ns);
 void audio_reset();
 
 // Headless --wav=FILE: everything the beeper does is written to FILE at 48 kHz.
-bool wav_capture_open(const std::string& path);
-void wav_capture_pump(uint64_t up_to_ns); // render all audio up to this machine time
-bool wav_capture_close();                 // finish the header; false on a write error
+// The longest capture a WAV header can describe: its RIFF size, 36 bytes and the
+// samples, is 32 bits wide (about 12 h 25 min at 48 kHz).
+constexpr uint64_t wav_max_frames = (UINT32_MAX - 36) / 2;
+// Open and close give the system's reason for a failure in *reason when asked. The
+// capture stops, with one warning line, once it holds frame_limit frames.
+bool wav_capture_open(const std::string& path, std::string* reason = nullptr,
+                      uint64_t frame_limit = wav_max_frames);
+void wav_capture_pump(uint64_t up_to_ns);              // render all audio up to this machine time
+bool wav_capture_close(std::string* reason = nullptr); // finish the header

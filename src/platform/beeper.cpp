@@ -1,9 +1,9 @@
 // The beeper's change log, shared with the audio side under a lock: the game
-// stamps each change with machine time, the renderer takes them in order.
+// stamps each change with machine time, the renderer takes them in order from a
+// ring of fixed size, so that a log nobody reads never grows.
 #include "beeper.h"
 
 #include <mutex>
-#include <vector>
 
 #include "clock.h"
 
@@ -11,25 +11,31 @@ BeeperState beeper;
 
 namespace {
 std::mutex log_mutex;
-std::vector<BeeperEvent> log_events;
-size_t log_taken = 0;
+// A ring of the changes not taken yet, oldest at log_head; filled once at start-up.
+BeeperEvent log_ring[beeper_log_capacity];
+size_t log_head = 0;
+size_t log_count = 0;
 BeeperState taken_state{beeper_resting_divisor, 0};
 
 void log_change() {
     std::lock_guard<std::mutex> lock(log_mutex);
-    if (log_taken > 4096 && log_taken * 2 > log_events.size()) {
-        log_events.erase(log_events.begin(), log_events.begin() + log_taken);
-        log_taken = 0;
+    if (log_count == beeper_log_capacity) { // nobody took it in time: it counts as heard
+        const BeeperEvent& oldest = log_ring[log_head];
+        taken_state = {oldest.divisor, oldest.gate};
+        log_head = (log_head + 1) % beeper_log_capacity;
+        log_count--;
     }
-    log_events.push_back({clock_now_ns(), beeper.divisor, beeper.gate});
+    log_ring[(log_head + log_count) % beeper_log_capacity] = {clock_now_ns(), beeper.divisor,
+                                                              beeper.gate};
+    log_count++;
 }
 } // namespace
 
 void beeper_reset() {
     std::lock_guard<std::mutex> lock(log_mutex);
     beeper = {beeper_resting_divisor, 0};
-    log_events.clear();
-    log_taken = 0;
+    log_head = 0;
+    log_count = 0;
     taken_state = beeper;
 }
 
@@ -50,9 +56,11 @@ void beeper_set_gate(bool on) {
 size_t beeper_take_events(BeeperEvent* out, size_t max, uint64_t up_to_ns) {
     std::lock_guard<std::mutex> lock(log_mutex);
     size_t n = 0;
-    while (n < max && log_taken < log_events.size() && log_events[log_taken].time_ns < up_to_ns) {
-        out[n] = log_events[log_taken++];
+    while (n < max && log_count > 0 && log_ring[log_head].time_ns < up_to_ns) {
+        out[n] = log_ring[log_head];
         taken_state = {out[n].divisor, out[n].gate};
+        log_head = (log_head + 1) % beeper_log_capacity;
+        log_count--;
         n++;
     }
     return n;

@@ -28,6 +28,11 @@ void beeper_set_divisor(uint32_t divisor);
 // Port 0x37: bit 3 of system port C (0x06 on, 0x07 off).
 void beeper_set_gate(bool on);
 
+// Changes kept for the audio side: seconds of the busiest music. Nothing grows
+// while nobody listens (no audio device, no --wav): past this the oldest change
+// is dropped, as if it had been heard.
+constexpr size_t beeper_log_capacity = 8192;
+
 // Audio side: take the changes stamped before up_to_ns, oldest first. Safe to call
 // from the audio thread while the game runs.
 size_t beeper_take_events(BeeperEvent* out, size_t max, uint64_t up_to_ns);

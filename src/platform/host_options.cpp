@@ -8,7 +8,7 @@
 namespace {
 
 bool parse_number(const std::string& s, uint64_t& v, uint64_t lo, uint64_t hi) {
-    if (s.empty() || s.size() > 12) return false;
+    if (s.empty() || s.size() > 19) return false; // 19 digits always fit in 64 bits
     for (char c : s)
         if (c < '0' || c > '9') return false;
     v = std::stoull(s);
@@ -24,7 +24,8 @@ const char* host_usage() {
            "  /B               no music and no sound effects\n"
            "  /Dn              one game step lasts at least n frames (0..8, default 3)\n"
            "host options (every argument that starts with --; an unknown one is refused):\n"
-           "  --headless       run without a window, in virtual time, as fast as possible\n"
+           "  --headless       run without a window, in virtual time, as fast as possible;\n"
+           "                   --input, --replay or --max-frames ends it\n"
            "  --input=FILE     take input from a script (docs/INPUT.md)\n"
            "  --record=FILE    write a replay of this run\n"
            "  --replay=FILE    play a replay; the game options it was recorded with\n"
@@ -134,7 +135,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
             if (ok)
                 o.max_frames = n;
             else
-                error = "--max-frames needs a number of frames above 0, not '" + value + "'";
+                error = "--max-frames needs a number of frames from 1 to 1099511627776, not '" +
+                        value + "'";
         } else if (name == "--chapter") {
             ok = has_value && parse_number(value, n, 1, 60);
             if (ok)
@@ -155,6 +157,11 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
     }
     if (!o.input_file.empty() && !o.replay_file.empty()) {
         error = "--input and --replay cannot be used together";
+        return false;
+    }
+    if (o.headless && o.input_file.empty() && o.replay_file.empty() && !o.max_frames) {
+        error = "--headless needs something that ends the run: --input=FILE, --replay=FILE or "
+                "--max-frames=N (nobody can press a key)";
         return false;
     }
     return true;

@@ -2,9 +2,12 @@
 // in docs/INPUT.md, and the names and characters of the reference keyboard's keys.
 #include "input_events.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "host_options.h"
@@ -185,6 +188,111 @@ std::string where(const std::string& path, int line) {
     return path + ":" + std::to_string(line) + ": ";
 }
 
+// Words and keys that need no counting beyond this: a cursor or a hold of more
+// frames is a mistake (100000000 frames are 20 days of play).
+constexpr uint64_t max_script_frames = 100000000;
+// No script or replay comes near these sizes; a file beyond them is not one (and
+// a device such as /dev/zero is refused at its first line).
+constexpr size_t max_line_bytes = 4096;
+constexpr uint64_t max_input_bytes = 64ull << 20;
+
+// The bytes of the whole UTF-8 character at text[i] (a printable one), else 1.
+size_t utf8_length(const std::string& text, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char b = byte(i);
+    size_t len = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 1;
+    if (b >= 0xF5) len = 1;
+    if (len == 1 || i + len > text.size()) return 1;
+    for (size_t k = 1; k < len; k++)
+        if ((byte(i + k) & 0xC0) != 0x80) return 1;
+    if (b == 0xC2 && byte(i + 1) < 0xA0) return 1; // C2 80..9F are control characters
+    return len;
+}
+
+// A file's text as it may stand in a message: printable ASCII and whole UTF-8
+// characters as they are, any other byte as \xHH.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        size_t len = utf8_length(text, i);
+        if (len > 1 || (b >= 0x20 && b < 0x7F)) {
+            out.append(text, i, len);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+        i += len;
+    }
+    return out;
+}
+
+// An input file read line by line within the sizes above, line ends CR LF or LF,
+// a UTF-8 byte-order mark at its start skipped.
+struct InputLines {
+    FILE* f = nullptr;
+    std::string path;
+    int line_no = 0;
+    uint64_t total = 0;
+
+    ~InputLines() {
+        if (f) std::fclose(f);
+    }
+
+    bool open(const std::string& file, std::string& error) {
+        path = file;
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            error = path + ": cannot be read: " + std::strerror(EISDIR);
+            return false;
+        }
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<uint64_t>(st.st_size) > max_input_bytes) {
+            error = path + ": larger than 64 MiB, more than any script or replay holds";
+            return false;
+        }
+        f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            error = path + ": cannot be read: " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    // The next line into text: false at the end (error empty) or on a fault.
+    bool next(std::string& text, std::string& error) {
+        text.clear();
+        int c = std::getc(f);
+        if (c == EOF) {
+            if (std::ferror(f)) error = path + ": read error: " + std::strerror(errno);
+            return false;
+        }
+        line_no++;
+        while (c != EOF && c != '\n') {
+            if (text.size() == max_line_bytes) {
+                error = where(path, line_no) + "a line longer than 4096 bytes: not a script or "
+                                               "a replay";
+                return false;
+            }
+            text += static_cast<char>(c);
+            c = std::getc(f);
+        }
+        if (c == EOF && std::ferror(f)) {
+            error = path + ": read error: " + std::strerror(errno);
+            return false;
+        }
+        total += text.size() + 1;
+        if (total > max_input_bytes) {
+            error = path + ": larger than 64 MiB, more than any script or replay holds";
+            return false;
+        }
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (line_no == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+        return true;
+    }
+};
+
 FILE* record_file = nullptr;
 
 } // namespace
@@ -208,23 +316,102 @@ uint8_t key_default_char(uint8_t scan, bool shift) {
     return 0;
 }
 
-bool load_input_script(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
-        error = path + ": cannot be read";
-        return false;
+std::string replay_word(const std::string& option) {
+    bool plain = !option.empty();
+    for (unsigned char c : option)
+        if (c <= 0x20 || c >= 0x7F || c == '"' || c == '#' || c == '\\') plain = false;
+    if (plain) return option;
+    std::string w = "\"";
+    for (unsigned char c : option) {
+        if (c == '"' || c == '\\') {
+            w += '\\';
+            w += static_cast<char>(c);
+        } else if (c == '\t') {
+            w += "\\t";
+        } else if (c == '\n') {
+            w += "\\n";
+        } else if (c == '\r') {
+            w += "\\r";
+        } else if (c < 0x20 || c >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            w += hex;
+        } else {
+            w += static_cast<char>(c);
+        }
     }
+    return w + "\"";
+}
+
+bool split_replay_words(const std::string& line, std::vector<std::string>& words,
+                        std::string& error) {
+    words.clear();
+    size_t p = 0, n = line.size();
+    auto blank = [&](size_t i) { return line[i] == ' ' || line[i] == '\t'; };
+    while (true) {
+        while (p < n && blank(p)) p++;
+        if (p == n || line[p] == '#') return true;
+        std::string w;
+        if (line[p] != '"') {
+            while (p < n && !blank(p) && line[p] != '#' && line[p] != '"') w += line[p++];
+            if (p < n && line[p] == '"') {
+                error = "a quote inside the word '" + w + "'";
+                return false;
+            }
+            words.push_back(w);
+            continue;
+        }
+        p++;
+        while (true) {
+            if (p == n) {
+                error = "a quoted word without its closing quote";
+                return false;
+            }
+            char c = line[p++];
+            if (c == '"') break;
+            if (c != '\\') {
+                w += c;
+                continue;
+            }
+            char e = p < n ? line[p++] : '\0';
+            if (e == '"' || e == '\\')
+                w += e;
+            else if (e == 't')
+                w += '\t';
+            else if (e == 'n')
+                w += '\n';
+            else if (e == 'r')
+                w += '\r';
+            else if (e == 'x' && p + 1 < n && std::isxdigit(static_cast<unsigned char>(line[p])) &&
+                     std::isxdigit(static_cast<unsigned char>(line[p + 1]))) {
+                w += static_cast<char>(std::stoi(line.substr(p, 2), nullptr, 16));
+                p += 2;
+            } else {
+                error = "an unknown escape in a quoted word";
+                return false;
+            }
+        }
+        if (p < n && !blank(p) && line[p] != '#') {
+            error = "a quoted word runs on after its closing quote";
+            return false;
+        }
+        words.push_back(w);
+    }
+}
+
+bool load_input_script(const std::string& path, InputScript& out, std::string& error) {
+    InputLines f;
+    if (!f.open(path, error)) return false;
     out = InputScript{};
     uint64_t frame = 1;
     std::string text;
-    int line_no = 0;
+    const int& line_no = f.line_no;
     auto fail = [&](const std::string& what) {
         error = where(path, line_no) + what;
         return false;
     };
-    while (std::getline(f, text)) {
-        line_no++;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
+    error.clear();
+    while (f.next(text, error)) {
         std::string line = text;
         std::istringstream in(line);
         std::string cmd;
@@ -237,9 +424,12 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
             if (p < line.size() && (line[p] == ' ' || line[p] == '\t')) p++;
             std::string typed = line.substr(p);
             if (typed.empty()) return fail("type needs the text to type");
-            for (char ch : typed) {
+            for (size_t i = 0; i < typed.size(); i++) {
+                char ch = typed[i];
                 uint8_t scan;
-                if (!key_for_char(ch, scan)) return fail(std::string("no key types '") + ch + "'");
+                if (!key_for_char(ch, scan)) // named whole, if it is a UTF-8 character
+                    return fail("no key types '" + shown(typed.substr(i, utf8_length(typed, i))) +
+                                "'");
                 out.events.push_back(
                     {frame, InputKind::key_down, scan, static_cast<uint8_t>(ch), 0});
                 out.events.push_back({frame + 1, InputKind::key_up, scan, 0, 0});
@@ -259,9 +449,9 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
         while (in >> a) args.push_back(a);
         if (c == "WAIT" || c == "AT") {
             uint64_t n;
-            if (args.size() != 1 || !parse_count(args[0], n))
-                return fail(c == "WAIT" ? "wait needs a number of frames"
-                                        : "at needs a frame number");
+            if (args.size() != 1 || !parse_count(args[0], n, max_script_frames))
+                return fail(c == "WAIT" ? "wait needs a number of frames from 0 to 100000000"
+                                        : "at needs a frame number up to 100000000");
             if (c == "WAIT")
                 frame += n;
             else if (n < frame)
@@ -273,7 +463,7 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
                 return fail(cmd + " needs one key name" +
                             (c == "TAP" ? " and may give frames" : ""));
             int scan = scan_code_by_name(args[0]);
-            if (scan < 0) return fail("unknown key '" + args[0] + "'");
+            if (scan < 0) return fail("unknown key '" + shown(args[0]) + "'");
             uint8_t s = static_cast<uint8_t>(scan);
             if (c == "RELEASE") {
                 out.events.push_back({frame, InputKind::key_up, s, 0, 0});
@@ -282,8 +472,9 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
                     {frame, InputKind::key_down, s, key_default_char(s, false), 0});
                 if (c == "TAP") {
                     uint64_t hold = 2;
-                    if (args.size() == 2 && (!parse_count(args[1], hold) || hold == 0))
-                        return fail("tap holds for a number of frames above 0");
+                    if (args.size() == 2 &&
+                        (!parse_count(args[1], hold, max_script_frames) || hold == 0))
+                        return fail("tap holds for a number of frames from 1 to 100000000");
                     out.events.push_back({frame + hold, InputKind::key_up, s, 0, 0});
                     frame += hold + 1;
                 }
@@ -293,45 +484,39 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
             uint8_t lines;
             std::string bad;
             if (!parse_joystick_lines(rest, lines, bad))
-                return fail("joy takes up, down, left, right, a, b or none, not " + bad);
+                return fail("joy takes up, down, left, right, a, b or none, not " + shown(bad));
             out.events.push_back({frame, InputKind::joystick, 0, 0, lines});
         } else if (c == "CONTROLLER") {
             if (!args.empty()) return fail("controller takes nothing after it");
             if (!out.events.empty()) return fail("controller must come before any input");
             out.controller = true;
         } else if (c == "QUIT") {
+            if (!args.empty()) return fail("quit takes nothing after it");
             out.events.push_back({frame, InputKind::quit, 0, 0, 0});
         } else {
-            return fail("unknown command '" + cmd + "'");
+            return fail("unknown command '" + shown(cmd) + "'");
         }
     }
-    if (f.bad()) {
-        error = path + ": read error";
-        return false;
-    }
-    return true;
+    out.end_frame = frame;
+    return error.empty();
 }
 
 bool load_replay(const std::string& path, ReplayHeader& header, std::vector<InputEvent>& events,
                  std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
-        error = path + ": cannot be read";
-        return false;
-    }
+    InputLines f;
+    if (!f.open(path, error)) return false;
     header = ReplayHeader{};
     events.clear();
     std::string text;
-    int line_no = 0;
+    int& line_no = f.line_no;
     auto fail = [&](const std::string& what) {
         error = where(path, line_no) + what;
         return false;
     };
     bool magic = false, have_start = false;
     uint64_t last = 0;
-    while (std::getline(f, text)) {
-        line_no++;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
+    error.clear();
+    while (f.next(text, error)) {
         std::istringstream in(text.substr(0, text.find('#'))); // '#' starts a comment
         std::vector<std::string> w;
         std::string a;
@@ -340,12 +525,15 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
         if (!magic) {
             if (w.size() != 2 || w[0] != "zelb-replay") return fail("not a zelb replay");
             if (w[1] != "1")
-                return fail("replay format " + w[1] + " is not known (this build reads 1)");
+                return fail("replay format " + shown(w[1]) + " is not known (this build reads 1)");
             magic = true;
             continue;
         }
-        if (w[0] == "args") {
-            header.game_args.assign(w.begin() + 1, w.end());
+        if (w[0] == "args") { // options may hold blanks, '#' and line ends, quoted
+            std::vector<std::string> words;
+            std::string bad;
+            if (!split_replay_words(text, words, bad)) return fail("args: " + bad);
+            header.game_args.assign(words.begin() + 1, words.end());
             continue;
         }
         if (w[0] == "start") {
@@ -363,7 +551,7 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
         }
         uint64_t frame;
         if (!parse_count(w[0], frame, UINT64_C(1) << 40) || frame == 0)
-            return fail("expected a frame number, found '" + w[0] + "'");
+            return fail("expected a frame number, found '" + shown(w[0]) + "'");
         if (frame < last)
             return fail("frame " + w[0] + " comes after frame " + std::to_string(last));
         last = frame;
@@ -391,9 +579,10 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
             header.end_frame = frame; // the recording stopped here
             continue;
         } else
-            return fail("cannot read '" + text + "'");
+            return fail("cannot read '" + shown(text) + "'");
         events.push_back(e);
     }
+    if (!error.empty()) return false;
     if (!magic) {
         line_no = line_no ? line_no : 1;
         return fail("not a zelb replay (empty)");
@@ -402,17 +591,19 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
         error = path + ": the replay has no start line";
         return false;
     }
+    // A recording cut short ends at its last input, as a script does.
+    if (!header.end_frame) header.end_frame = last ? last : 1;
     return true;
 }
 
 bool replay_record_open(const std::string& path, const ReplayHeader& header, std::string& error) {
     record_file = std::fopen(path.c_str(), "w");
     if (!record_file) {
-        error = path + ": cannot be written";
+        error = path + ": cannot be written: " + std::strerror(errno);
         return false;
     }
     std::fprintf(record_file, "zelb-replay %d\nargs", header.version);
-    for (const auto& a : header.game_args) std::fprintf(record_file, " %s", a.c_str());
+    for (const auto& a : header.game_args) std::fprintf(record_file, " %s", replay_word(a).c_str());
     std::fprintf(record_file, "\nstart %s\ncontroller %d\n", header.start_time.c_str(),
                  header.controller ? 1 : 0);
     return true;

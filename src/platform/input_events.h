@@ -27,12 +27,13 @@ struct ReplayHeader {
     std::vector<std::string> game_args; // the game's own options (/J, /B, /Dn)
     std::string start_time;             // YYYY-MM-DDTHH:MM:SS
     bool controller = false;            // a game controller was connected at start
-    uint64_t end_frame = 0;             // the last frame recorded (0: not given)
+    uint64_t end_frame = 0; // the last frame recorded; without an end line, the last input's
 };
 
 struct InputScript {
     std::vector<InputEvent> events; // in frame order
     bool controller = false;
+    uint64_t end_frame = 1; // the cursor after the last line: the run ends there
 };
 
 // Parse an input script or a replay. On failure returns false with error set to
@@ -40,6 +41,15 @@ struct InputScript {
 bool load_input_script(const std::string& path, InputScript& out, std::string& error);
 bool load_replay(const std::string& path, ReplayHeader& header, std::vector<InputEvent>& events,
                  std::string& error);
+
+// A game option as one word of a replay's args line, read back byte for byte by
+// split_replay_words: as it is when it holds only printable characters other than
+// '"', '#' and '\\'; otherwise in double quotes with \" \\ \t \n \r and \xHH escapes.
+std::string replay_word(const std::string& option);
+// The words of a line, quotes and escapes undone, up to a '#' outside quotes. False
+// with what is wrong at a broken quote or escape.
+bool split_replay_words(const std::string& line, std::vector<std::string>& words,
+                        std::string& error);
 
 // Writing a replay while the game runs.
 bool replay_record_open(const std::string& path, const ReplayHeader& header, std::string& error);

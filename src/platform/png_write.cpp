@@ -3,18 +3,37 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
-bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height) {
+namespace {
+bool failed(std::string* reason, int error) {
+    if (reason) *reason = std::strerror(error ? error : EIO);
+    return false;
+}
+
+// libpng's own words go to the reason, not to the terminal.
+void png_failed(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void png_warned(png_structp, png_const_charp) {}
+} // namespace
+
+bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height,
+                   std::string* reason) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!f) return failed(reason, errno);
+    errno = 0;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
+        int error = errno; // the write that failed (no space left, an I/O error)
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        return false;
+        return failed(reason, error);
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -32,5 +51,8 @@ bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int 
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+    int error = errno;
+    if (std::fclose(f) != 0 || !flushed) return failed(reason, flushed ? errno : error);
+    return true;
 }

@@ -3,4 +3,6 @@
 #include <cstdint>
 #include <string>
 
-bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height);
+// False on failure, with the system's reason in *reason when given.
+bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height,
+                   std::string* reason = nullptr);

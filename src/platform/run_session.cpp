@@ -3,7 +3,9 @@
 // of a run with its screenshot and audio files.
 #include "run_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "audio_out.h"
 #include "beeper.h"
@@ -11,6 +13,7 @@
 #include "frame_pump.h"
 #include "graphics_memory.h"
 #include "keyboard.h"
+#include "output_file.h"
 #include "program_dir.h"
 #include "run_end.h"
 #include "screenshot.h"
@@ -34,6 +37,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     s.finished = false;
     s.ending = false;
     s.screenshot_done = false;
+    s.script_end_frame = 0;
     s.replay_header = ReplayHeader{};
     if (trace) std::fclose(trace); // a run before this one never finished
     trace = nullptr;
@@ -51,6 +55,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
         InputScript script;
         if (!load_input_script(options.input_file, script, error)) return false;
         scripted = std::move(script.events);
+        s.script_end_frame = script.end_frame;
         controller = controller || script.controller;
     }
     pump_set_input(std::move(scripted));
@@ -62,10 +67,16 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
             (s.replaying ? options.replay_file + ": bad start time " : "bad start time ") + start;
         return false;
     }
+    std::string reason;
+    if (!options.screenshot_file.empty() &&
+        !output_file_writable(options.screenshot_file, reason)) {
+        error = options.screenshot_file + ": cannot be written: " + reason;
+        return false;
+    }
     if (!options.trace_file.empty()) {
         trace = std::fopen(options.trace_file.c_str(), "w");
         if (!trace) {
-            error = options.trace_file + ": cannot be written";
+            error = options.trace_file + ": cannot be written: " + std::strerror(errno);
             return false;
         }
     }
@@ -84,8 +95,8 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     sound_board_reset(controller);
     s.replay_header.start_time = start;
     s.replay_header.controller = controller;
-    if (!options.wav_file.empty() && !wav_capture_open(options.wav_file)) {
-        error = options.wav_file + ": cannot be written";
+    if (!options.wav_file.empty() && !wav_capture_open(options.wav_file, &reason)) {
+        error = options.wav_file + ": cannot be written: " + reason;
         return false;
     }
     return true;
@@ -124,8 +135,10 @@ void write_run_screenshot() {
     RunSession& s = run_session;
     if (s.screenshot_done || s.options.screenshot_file.empty()) return;
     s.screenshot_done = true;
-    if (!host_write_screenshot(s.options.screenshot_file))
-        std::fprintf(stderr, "zelb: %s: cannot be written\n", s.options.screenshot_file.c_str());
+    std::string reason;
+    if (!host_write_screenshot(s.options.screenshot_file, &reason))
+        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.screenshot_file.c_str(),
+                     reason.c_str());
 }
 
 void host_finish() {
@@ -137,8 +150,10 @@ void host_finish() {
     write_run_screenshot();
     if (!s.options.wav_file.empty()) {
         wav_capture_pump(machine_clock.now_ns);
-        if (!wav_capture_close())
-            std::fprintf(stderr, "zelb: %s: cannot be written\n", s.options.wav_file.c_str());
+        std::string reason;
+        if (!wav_capture_close(&reason))
+            std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.wav_file.c_str(),
+                         reason.c_str());
     }
     if (trace) std::fclose(trace);
     trace = nullptr;

@@ -17,8 +17,9 @@ struct RunSession {
     bool recording;
     ReplayHeader replay_header; // what a recording of this run writes at its head
     bool finished;
-    bool ending;          // the run's end was called: the shutdown is under way
-    bool screenshot_done; // written (or failed) already
+    bool ending;               // the run's end was called: the shutdown is under way
+    bool screenshot_done;      // written (or failed) already
+    uint64_t script_end_frame; // the cursor after the script's last line (0: no script)
 };
 
 extern RunSession run_session;

@@ -14,8 +14,8 @@ void host_compose_frame(uint32_t* rgb) {
     text_layer_compose(rgb, machine_clock.vsync_count);
 }
 
-bool host_write_screenshot(const std::string& path) {
+bool host_write_screenshot(const std::string& path, std::string* reason) {
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
-    return write_png_rgb(path, rgb.data(), screen_width, screen_height);
+    return write_png_rgb(path, rgb.data(), screen_width, screen_height, reason);
 }

@@ -6,5 +6,5 @@
 
 // rgb: 640x400 pixels 0xRRGGBB.
 void host_compose_frame(uint32_t* rgb);
-// PNG of the composed picture; false on failure.
-bool host_write_screenshot(const std::string& path);
+// PNG of the composed picture; false on failure, with the system's reason.
+bool host_write_screenshot(const std::string& path, std::string* reason = nullptr);

@@ -38,6 +38,10 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         return 2;
     }
     game_reset();
+    // The end of a script ends the run there, as a quit would: a run of the program
+    // always has an end (the tests' machines run on past their scripts).
+    if (run_session.script_end_frame)
+        pump_add_input({run_session.script_end_frame, InputKind::quit, 0, 0, 0});
     int start_chapter = options.start_chapter;
     if (run_session.replaying) {
         // A replay brings its own options; a chapter start among them is the host's.
@@ -51,7 +55,7 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         }
     }
     std::string used = "args";
-    for (size_t i = 1; i < game_args.size(); i++) used += " " + game_args[i];
+    for (size_t i = 1; i < game_args.size(); i++) used += " " + replay_word(game_args[i]);
     host_trace_note(used);
     if (!options.record_file.empty()) {
         std::vector<std::string> play_args(game_args.begin() + (game_args.empty() ? 0 : 1),

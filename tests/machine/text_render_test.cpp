@@ -50,12 +50,12 @@ TEST_F(TextRender, GlyphsComeFromTheUnifontBuild) {
             if (g[i]) return true;
         return false;
     };
-    EXPECT_TRUE(has_dots(chargen.half['A'], 16));
+    EXPECT_TRUE(has_dots(chargen.half[uint8_t{'A'}], 16));
     EXPECT_TRUE(has_dots(chargen.half[0xB1], 16));             // half-width katakana
     EXPECT_TRUE(has_dots(chargen_full_glyph(0x30, 0x21), 32)); // 亜
     EXPECT_TRUE(has_dots(chargen_full_glyph(0x24, 0x22), 32)); // あ
     EXPECT_TRUE(has_dots(chargen_full_glyph(0x28, 0x21), 32)); // box drawing ─
-    EXPECT_FALSE(has_dots(chargen.half[' '], 16));
+    EXPECT_FALSE(has_dots(chargen.half[uint8_t{' '}], 16));
 }
 
 // A glyph of unifont's Japanese file, read straight from the package.
@@ -133,8 +133,8 @@ TEST_P(TextAttr, HalfWidthCell) {
     text_memory.chars[81] = 'A';
     text_memory.attrs[81] = c.attr;
     auto rgb = compose(c.frame);
-    expect_cell(rgb, 81, chargen.half['A'], 1, c.on, c.off);
-    expect_cell(rgb, 82, chargen.half[' '], 1, 0, 0); // a blank cell leaves the page
+    expect_cell(rgb, 81, chargen.half[uint8_t{'A'}], 1, c.on, c.off);
+    expect_cell(rgb, 82, chargen.half[uint8_t{' '}], 1, 0, 0); // a blank cell leaves the page
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, TextAttr, testing::ValuesIn(attr_cases),
@@ -169,7 +169,7 @@ TEST_F(TextRender, GraphicsShowThroughBlankCells) {
     std::memset(graphics_memory.planes[0][0], 0xFF, plane_bytes); // blue everywhere
     console_write("A");
     auto rgb = compose();
-    expect_cell(rgb, 0, chargen.half['A'], 1, 0xFFFFFF, 0x0000FF);
+    expect_cell(rgb, 0, chargen.half[uint8_t{'A'}], 1, 0xFFFFFF, 0x0000FF);
     EXPECT_EQ(rgb[100 * screen_width + 300], 0x0000FFu);
 }
 
@@ -191,12 +191,12 @@ TEST_F(TextRender, CursorIsAReversedCellOverTheGraphics) {
     console_write("\x1b[33mA\x1b[mB\x1b[1;1H");
     text_memory.cursor_visible = true;
     auto rgb = compose(0);
-    expect_cell(rgb, 0, chargen.half['A'], 1, 0x0000FF, 0xFFFF00);
-    expect_cell(rgb, 1, chargen.half['B'], 1, 0xFFFFFF, 0x0000FF);
+    expect_cell(rgb, 0, chargen.half[uint8_t{'A'}], 1, 0x0000FF, 0xFFFF00);
+    expect_cell(rgb, 1, chargen.half[uint8_t{'B'}], 1, 0xFFFFFF, 0x0000FF);
     console_write("\x1b[1;3H"); // a blank white cell: a white block
     rgb = compose(0);
-    expect_cell(rgb, 2, chargen.half[' '], 1, 0, 0xFFFFFF);
-    expect_cell(rgb, 0, chargen.half['A'], 1, 0xFFFF00, 0x0000FF);
+    expect_cell(rgb, 2, chargen.half[uint8_t{' '}], 1, 0, 0xFFFFFF);
+    expect_cell(rgb, 0, chargen.half[uint8_t{'A'}], 1, 0xFFFF00, 0x0000FF);
 }
 
 // User-defined characters 0 and 128 have a left half whose high byte is 0.
@@ -215,8 +215,8 @@ TEST_F(TextRender, UserDefinedCharactersZeroAndOneTwentyEight) {
     expect_cell(rgb, 1, text_memory.user_chars[0] + 1, 2, 0xFFFFFF, 0);
     expect_cell(rgb, 2, text_memory.user_chars[128], 2, 0xFFFFFF, 0);
     expect_cell(rgb, 3, text_memory.user_chars[128] + 1, 2, 0xFFFFFF, 0);
-    expect_cell(rgb, 4, chargen.half['V'], 1, 0xFFFFFF, 0); // half-width V and W
-    expect_cell(rgb, 5, chargen.half['W'], 1, 0xFFFFFF, 0);
+    expect_cell(rgb, 4, chargen.half[uint8_t{'V'}], 1, 0xFFFFFF, 0); // half-width V and W
+    expect_cell(rgb, 5, chargen.half[uint8_t{'W'}], 1, 0xFFFFFF, 0);
 }
 
 TEST_F(TextRender, TextDisplayOffDrawsNothing) {

@@ -4,6 +4,8 @@
 
 #include "test_machine.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/clock.h"
@@ -81,11 +83,19 @@ TEST(InputScript, OddFilesAreReadOrRefusedCleanly) {
         {"wait 2\ntap A", nullptr, 2},                 // no line end after the last line
         {"\r\r\n\f\n \t\v\ntap A\n", nullptr, 2},      // lines of white space alone
         {"press#x\n", ":1: press needs one key name"}, // a comment right after the command
-        {"wait 99999999999999999999\n", ":1: wait needs a number of frames"},
-        {"at 100000001\n", ":1: at needs a frame number"},
-        {"tap A 4294967297\n", ":1: tap holds"},
-        {nul_line, ":1: no key types"},
-        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ":1: unknown command"},
+        {"wait 99999999999999999999\n", ":1: wait needs a number of frames from 0 to 100000000"},
+        {"wait 100000001\n", ":1: wait needs a number of frames from 0 to 100000000"},
+        {"wait 100000000\nwait 0\ntap A\n", nullptr, 2}, // the limit itself
+        {"at 100000001\n", ":1: at needs a frame number up to 100000000"},
+        {"tap A 4294967297\n", ":1: tap holds for a number of frames from 1 to 100000000"},
+        {nul_line, ":1: no key types '\\x00'"},
+        {"type caf\xC3\xA9\n", ":1: no key types '\xC3\xA9'"}, // a whole UTF-8 character
+        // Junk is shown escaped, never raw on the terminal.
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ":1: unknown command '\\x89PNG'"},
+        {"press \x1b[31mRED\n", ":1: unknown key '\\x1B[31mRED'"},
+        {"quit now\n", ":1: quit takes nothing after it"},
+        {"\xEF\xBB\xBFwait 2\r\ntap A\r\n", nullptr, 2}, // a UTF-8 byte-order mark
+        {"wait 1\n" + std::string(5000, 'a') + "\n", ":2: a line longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         std::string path = write_temp_file("odd.txt", c.text);
@@ -101,6 +111,37 @@ TEST(InputScript, OddFilesAreReadOrRefusedCleanly) {
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
         }
     }
+}
+
+// What is no script nor replay is refused at once, without reading it all.
+TEST(InputFiles, DevicesFoldersAndHugeFilesAreRefused) {
+    std::string huge = testing::TempDir() + "huge.txt";
+    { std::ofstream(huge) << "wait 1\n"; }
+    std::filesystem::resize_file(huge, (64u << 20) + 1); // a sparse 64 MiB and a byte
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "/dev/zero:1: a line longer than 4096 bytes"},
+        {testing::TempDir(), ": cannot be read: Is a directory"},
+        {huge, "huge.txt: larger than 64 MiB"},
+        {testing::TempDir() + "missing.txt", "missing.txt: cannot be read: No such file"},
+    };
+    for (const auto& [path, message] : cases) {
+        InputScript s;
+        ReplayHeader h;
+        std::vector<InputEvent> events;
+        std::string script_error, replay_error;
+        EXPECT_FALSE(load_input_script(path, s, script_error)) << path;
+        EXPECT_FALSE(load_replay(path, h, events, replay_error)) << path;
+        EXPECT_NE(script_error.find(message), std::string::npos) << script_error;
+        EXPECT_NE(replay_error.find(message), std::string::npos) << replay_error;
+    }
+    // A byte-order mark before a replay's format line, as some editors save it.
+    std::string bom = write_temp_file(
+        "bom.replay", "\xEF\xBB\xBFzelb-replay 1\r\nstart 2026-01-01T00:00:00\r\n5 end\r\n");
+    ReplayHeader h;
+    std::vector<InputEvent> events;
+    std::string error;
+    EXPECT_TRUE(load_replay(bom, h, events, error)) << error;
+    EXPECT_EQ(h.end_frame, 5u);
 }
 
 TEST(Replay, RoundTrip) {
@@ -131,6 +172,35 @@ TEST(Replay, RoundTrip) {
     EXPECT_EQ(events[4].kind, InputKind::quit);
 }
 
+TEST(Replay, OddGameOptionsReadBackByteForByte) {
+    const std::vector<std::string> options = {"/D3",          "/D 5",
+                                              "/D\t6",        "/D\n7",
+                                              "/D\r",         "",
+                                              "\"",           "\\",
+                                              "a\"b\\c d",    "#not a comment",
+                                              "x#y",          " lead",
+                                              "trail ",       "caf\xC3\xA9",
+                                              "\x01\x7F\xFF", "\\x41",
+                                              "\\\"\\",       std::string("nul\0inside", 10)};
+    std::string path = testing::TempDir() + "odd-args.replay";
+    ReplayHeader h;
+    h.game_args = options;
+    h.start_time = "2026-12-20T19:00:00";
+    std::string error;
+    ASSERT_TRUE(replay_record_open(path, h, error)) << error;
+    replay_record_close(4);
+    std::string text = read_whole_file(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text; // one args line
+    ReplayHeader back;
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(load_replay(path, back, events, error)) << error << "\n" << text;
+    ASSERT_EQ(back.game_args.size(), options.size()) << text;
+    for (size_t i = 0; i < options.size(); i++)
+        EXPECT_EQ(back.game_args[i], options[i]) << i << " in\n" << text;
+    EXPECT_EQ(replay_word("/D3"), "/D3"); // plain options stay as they are typed
+    EXPECT_EQ(replay_word("/D 5"), "\"/D 5\"");
+}
+
 TEST(Replay, MistakesNameFileAndLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"", ":1: not a zelb replay"},
@@ -150,6 +220,14 @@ TEST(Replay, MistakesNameFileAndLine) {
          ":3: expected a frame number"},
         {"zelb-replay 1\nstart 2026-01-01T00:00:00\n\x7f\x45\x4c\x46\x02\x01\n",
          ":3: expected a frame number"},
+        {"zelb-replay 1\nstart 2026-01-01T00:00:00\n4 down 1C 0D \x07\n",
+         ":3: cannot read '4 down 1C 0D \\x07'"},
+        {"zelb-replay \x1b[2J\n", ":1: replay format \\x1B[2J is not known"},
+        {"zelb-replay 1\nargs \"/D 5\n", ":2: args: a quoted word without its closing quote"},
+        {"zelb-replay 1\nargs \"/D\" 5\"\n", ":2: args: a quote inside the word '5'"},
+        {"zelb-replay 1\nargs \"/D\"5\n", ":2: args: a quoted word runs on"},
+        {"zelb-replay 1\nargs \"/D\\q\"\n", ":2: args: an unknown escape"},
+        {"zelb-replay 1\nargs \"/D\\x4\"\n", ":2: args: an unknown escape"},
     };
     for (const auto& [text, message] : cases) {
         std::string path = write_temp_file("bad.replay", text);
@@ -215,7 +293,7 @@ void window_with_z(std::vector<InputEvent>& out, uint64_t frame) {
 
 TEST(Replay, TheWindowIsStillAskedButItsKeysDoNotCount) {
     std::string path = write_temp_file(
-        "win.replay", "zelb-replay 1\nargs\nstart 2026-01-01T00:00:00\n3 down 1D 61\n");
+        "win.replay", "zelb-replay 1\nargs\nstart 2026-01-01T00:00:00\n3 down 1D 61\n9 end\n");
     HostOptions o;
     o.replay_file = path;
     HostBackend b = headless_backend();

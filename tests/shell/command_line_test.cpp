@@ -70,6 +70,8 @@ TEST(GameOptions, HostOptionsNeverReachTheGame) {
 TEST(GameOptions, BadHostOptionsAreRefused) {
     const char* bad[] = {"--max-frames=abc",
                          "--max-frames=0",
+                         "--max-frames=1099511627777",
+                         "--max-frames=99999999999999999999999",
                          "--window-scale=0",
                          "--window-scale=9",
                          "--start-time=2026-13-01T00:00:00",
@@ -86,6 +88,17 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         std::string error;
         EXPECT_FALSE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << a;
         EXPECT_FALSE(error.empty()) << a;
+    }
+    const char* limit[] = {"zelb", "--max-frames=1099511627776"}; // the limit the help names
+    {
+        HostOptions o;
+        std::vector<std::string> game_args;
+        std::string error;
+        EXPECT_TRUE(parse_host_options(2, const_cast<char**>(limit), o, game_args, error)) << error;
+        EXPECT_EQ(o.max_frames, UINT64_C(1) << 40);
+        limit[1] = "--max-frames=1099511627777";
+        EXPECT_FALSE(parse_host_options(2, const_cast<char**>(limit), o, game_args, error));
+        EXPECT_NE(error.find("from 1 to 1099511627776"), std::string::npos) << error;
     }
     const char* both[] = {"zelb", "--input=a", "--replay=b"};
     HostOptions o;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/game_state.h"
+#include "shell/command_line.h"
 #include "test_machine.h"
 
 namespace {
@@ -17,8 +19,10 @@ struct Result {
     std::string out; // stdout and stderr together
 };
 
-Result zelb(const std::string& args) {
-    std::string cmd = game_dir() + "/zelb " + args + " 2>&1";
+// env: words for env(1) before the program (variables to set or unset); a run that
+// would hang is stopped after 20 seconds.
+Result zelb(const std::string& args, const std::string& env = "") {
+    std::string cmd = "timeout 20 env " + env + " " + game_dir() + "/zelb " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     Result r{-1, ""};
     if (!p) return r;
@@ -51,6 +55,9 @@ TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
         {"--max-frames=ten", "--max-frames needs a number"},
         {"--window-scale=99", "--window-scale needs"},
         {"--frobnicate", "unknown option --frobnicate"},
+        {"--headless", "--headless needs something that ends the run: --input=FILE, "
+                       "--replay=FILE or --max-frames=N"},
+        {"--headless /D3 --trace=" + testing::TempDir() + "t.txt", "--headless needs"},
         {"--headless --input=" + script, script + ":3: unknown key 'WHAT'"},
         {"--headless --replay=" + replay, replay + ":3: cannot read"},
         {"--headless --input=" + testing::TempDir() + "none.txt", "none.txt: cannot be read"},
@@ -60,6 +67,25 @@ TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
     }
+    // Every output is checked before the game starts, with the system's reason.
+    const std::string run = "--headless --max-frames=5 ";
+    const std::pair<std::string, std::string> outputs[] = {
+        {"--screenshot=/nonexistent/x.png",
+         "/nonexistent/x.png: cannot be written: No such file or directory"},
+        {"--screenshot=" + testing::TempDir(), "cannot be written: Is a directory"},
+        {"--trace=/nonexistent/t.txt", "/nonexistent/t.txt: cannot be written: No such file"},
+        {"--wav=/nonexistent/a.wav", "/nonexistent/a.wav: cannot be written: No such file"},
+        {"--record=/nonexistent/r.replay", "/nonexistent/r.replay: cannot be written: No such"},
+    };
+    for (const auto& [args, message] : outputs) {
+        Result r = zelb(run + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("stopped after"), std::string::npos) << "the game ran:\n" << r.out;
+    }
+    std::string checked = testing::TempDir() + "checked.png";
+    EXPECT_EQ(zelb(run + "--screenshot=" + checked + " --wav=/nonexistent/a.wav").status, 2);
+    EXPECT_FALSE(std::ifstream(checked)) << "the check left its file behind";
     EXPECT_NE(zelb("--max-frames=ten").out.find("usage:"), std::string::npos);
 }
 
@@ -89,7 +115,7 @@ TEST(ZelbCommandLine, AReplayEndsWhereItsRecordingStopped) {
     std::string replay = testing::TempDir() + "cli-end.replay";
     std::string trace1 = testing::TempDir() + "cli-end1.txt";
     std::string trace2 = testing::TempDir() + "cli-end2.txt";
-    std::string script = write_temp_file("cli-end.txt", "wait 10\npress SHIFT\n");
+    std::string script = write_temp_file("cli-end.txt", "wait 10\npress SHIFT\nwait 100\n");
     Result r = zelb("--headless --max-frames=50 --input=" + script + " --record=" + replay +
                     " --trace=" + trace1);
     ASSERT_EQ(r.status, 0) << r.out;
@@ -108,10 +134,78 @@ TEST(ZelbCommandLine, AReplayEndsWhereItsRecordingStopped) {
     EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 21); // the args line and frames 1..20
 }
 
+TEST(ZelbCommandLine, GameOptionsWithBlanksReplayAsTheGameReadThem) {
+    const std::pair<std::string, uint16_t> cases[] = {
+        {"'/D 5'", 5}, {"\"$(printf '/D\\t6')\"", 6}, {"\"$(printf '/D\\n7')\"", 7}};
+    for (const auto& [option, frames] : cases) {
+        std::string replay = testing::TempDir() + "cli-blank.replay";
+        Result r = zelb("--headless --max-frames=3 " + option + " --record=" + replay);
+        ASSERT_EQ(r.status, 0) << option << "\n" << r.out;
+        ReplayHeader header;
+        std::vector<InputEvent> events;
+        std::string error;
+        ASSERT_TRUE(load_replay(replay, header, events, error)) << error;
+        std::vector<std::string> args{"zelb"};
+        args.insert(args.end(), header.game_args.begin(), header.game_args.end());
+        parse_game_options(args);
+        EXPECT_EQ(game.step_frames, frames) << option << "\n" << read_whole_file(replay);
+    }
+}
+
+TEST(ZelbCommandLine, ScriptsAndCutReplaysEndAtTheirLastFrame) {
+    std::string trace = testing::TempDir() + "cli-last.txt";
+    struct Case {
+        std::string option;
+        std::string last_line; // of the trace
+    };
+    const Case cases[] = {
+        // The cursor after "wait 9" stands at frame 50: the run ends there, as at a quit.
+        {"--input=" + write_temp_file("cli-last.txt", "wait 40\npress SHIFT\nwait 9\n"), "50 "},
+        {"--input=" + write_temp_file("cli-empty.txt", "# nothing to do\n"), "1 "},
+        // A replay without its end line (a recording cut short) ends at its last input.
+        {"--replay=" + write_temp_file("cli-cut.replay", "zelb-replay 1\nargs /D2\n"
+                                                         "start 2026-01-01T00:00:00\n"
+                                                         "7 down 70 00\n"),
+         "7 "},
+    };
+    for (const auto& c : cases) {
+        Result r = zelb("--headless " + c.option + " --trace=" + trace);
+        EXPECT_EQ(r.status, 0) << c.option << "\n" << r.out;
+        std::string t = read_whole_file(trace);
+        ASSERT_GE(t.size(), 2u) << c.option;
+        EXPECT_EQ(t.substr(t.rfind('\n', t.size() - 2) + 1, c.last_line.size()), c.last_line)
+            << c.option << "\n"
+            << t;
+    }
+}
+
 TEST(ZelbCommandLine, MaxFramesStopsARun) {
     Result r = zelb("--headless --max-frames=7");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("stopped after 7 frames"), std::string::npos) << r.out;
+}
+
+TEST(ZelbCommandLine, NoDisplayIsRefusedUnlessADriverIsChosen) {
+    const std::string no_display = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    struct Case {
+        std::string env, args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {no_display, "", 2,
+         "no window can be opened: DISPLAY is not set (use --headless to run without one)"},
+        {no_display + "DISPLAY=:65000", "/D3", 2,
+         "no window can be opened: the display :65000 does not answer (use --headless"},
+        // A driver chosen on purpose is taken, even one that shows nothing.
+        {"SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", "--max-frames=10", 0,
+         "stopped after 10 frames"},
+    };
+    for (const auto& c : cases) {
+        Result r = zelb(c.args, c.env);
+        EXPECT_EQ(r.status, c.status) << c.env << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.env << "\n" << r.out;
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "fft.h"
 #include "platform/audio_out.h"
+#include "platform/beeper.h"
+#include "platform/clock.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -152,6 +154,99 @@ TEST_F(SoundTest, headless_wav_capture_holds_the_same_audio) {
         loudest = std::max(loudest, std::abs(static_cast<int>(direct[i])));
     }
     EXPECT_GT(loudest, 4000);
+}
+
+// Without an audio device and without --wav nobody takes the beeper's changes: the
+// log keeps only the newest, and the older ones count as heard.
+TEST_F(SoundTest, the_change_log_nobody_reads_keeps_only_the_newest) {
+    const int changes = 100000; // about two hours of music
+    beeper_set_gate(true);
+    for (int i = 0; i < changes; i++) {
+        clock_advance(1000);
+        beeper_set_divisor(i % 2 ? 2000 : 3000 + i % 500);
+    }
+    std::vector<BeeperEvent> taken(beeper_log_capacity + 1);
+    // The state before the oldest kept change is the one the dropped ones left.
+    BeeperState before = beeper_taken_state();
+    EXPECT_EQ(before.gate, 1);
+    size_t n = beeper_take_events(taken.data(), taken.size(), UINT64_MAX);
+    ASSERT_EQ(n, beeper_log_capacity);
+    int oldest_kept = changes - static_cast<int>(n);
+    EXPECT_EQ(before.divisor,
+              static_cast<uint32_t>((oldest_kept - 1) % 2 ? 2000 : 3000 + (oldest_kept - 1) % 500));
+    for (size_t k = 1; k < n; k++) ASSERT_LT(taken[k - 1].time_ns, taken[k].time_ns) << k;
+    EXPECT_EQ(taken[n - 1].divisor, beeper.divisor); // the newest is there
+    EXPECT_EQ(taken[n - 1].time_ns, clock_now_ns());
+    // A reader that keeps up hears every change, however long the music plays.
+    size_t heard = 0;
+    for (int i = 0; i < changes; i++) {
+        beeper_set_divisor(i % 2 ? 2000 : 3000 + i % 500);
+        if (i % 1000 == 999) heard += beeper_take_events(taken.data(), taken.size(), UINT64_MAX);
+    }
+    EXPECT_EQ(heard, static_cast<size_t>(changes));
+}
+
+// The speaker stalls (its device stops asking) while the WAV capture goes on: when
+// it asks again it skips the changes it missed and plays the state they left.
+TEST_F(SoundTest, a_stalled_speaker_skips_to_the_state_it_missed) {
+    std::string path = testing::TempDir() + "/stall.wav";
+    ASSERT_TRUE(wav_capture_open(path));
+    std::vector<int16_t> out(audio_rate / 10);
+    audio_render(out.data(), 64, 0); // the speaker listens from here on
+    for (int i = 0; i < 3 * static_cast<int>(beeper_log_capacity); i++) {
+        beeper_set_divisor(pit_clock_hz / 3000 + i % 7);
+        beeper_set_gate(i % 2 == 0);
+        clock_advance(200000);
+        if (i % 100 == 0) wav_capture_pump(clock_now_ns());
+    }
+    beeper_set_divisor(pit_clock_hz / 1000); // then a held 1 kHz tone
+    beeper_set_gate(true);
+    clock_advance(200000000);
+    wav_capture_pump(clock_now_ns());
+    uint64_t t0 = clock_now_ns() - 150000000;
+    audio_render(out.data(), out.size(), t0);
+    int crossings = 0;
+    for (size_t i = 2400; i + 1 < out.size(); i++) crossings += (out[i] < 0) != (out[i + 1] < 0);
+    EXPECT_NEAR(crossings, 2 * 1000 * (out.size() - 2400) / audio_rate, 4);
+    EXPECT_TRUE(wav_capture_close());
+}
+
+// A capture that reaches the most a WAV header can count stops there: the file is
+// whole and readable, and the player is told once.
+TEST_F(SoundTest, a_full_wav_capture_stops_with_a_valid_header) {
+    EXPECT_LE(36 + 2 * wav_max_frames, UINT32_MAX); // the largest that fits, no smaller
+    EXPECT_GT(36 + 2 * (wav_max_frames + 1), uint64_t{UINT32_MAX});
+    std::string path = testing::TempDir() + "/full.wav";
+    const uint64_t limit = 4800; // a tenth of a second stands in for 12 hours
+    ASSERT_TRUE(wav_capture_open(path, nullptr, limit));
+    testing::internal::CaptureStderr();
+    beeper_set_divisor(2458); // 1 kHz
+    beeper_set_gate(true);
+    for (int i = 0; i < 50; i++) {
+        clock_advance(20000000);
+        wav_capture_pump(clock_now_ns());
+    }
+    std::string reason;
+    EXPECT_TRUE(wav_capture_close(&reason)) << reason;
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path + ": the WAV file is full (4800 samples"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "told more than once:\n" << said;
+    std::string wav = read_whole_file(path);
+    ASSERT_EQ(wav.size(), 44 + 2 * limit);
+    auto le32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; i--) v = v << 8 | static_cast<uint8_t>(wav[at + i]);
+        return v;
+    };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(4), 36 + 2 * limit);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(le32(40), 2 * limit);
+    int loudest = 0;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        loudest = std::max(loudest, std::abs(static_cast<int>(static_cast<int16_t>(
+                                        static_cast<uint8_t>(wav[i]) | wav[i + 1] << 8))));
+    EXPECT_GT(loudest, 4000); // the tone is in it
 }
 
 TEST_F(SoundTest, a_note_falling_silent_fades_out_at_its_own_pitch) {

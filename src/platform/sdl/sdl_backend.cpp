@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -175,7 +176,9 @@ void toggle_fullscreen() {
     win.dirty = true;
 }
 
-void screenshot() {
+// The frame is named, so that the same picture can be taken again from a replay
+// of the run (--replay with --max-frames=N --screenshot).
+void screenshot(uint64_t frame) {
     char stamp[32];
     time_t now = time(nullptr);
     struct tm tm {};
@@ -193,17 +196,21 @@ void screenshot() {
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
     bool ok;
+    std::string reason;
     if (win.square_pixels) {
-        ok = write_png_rgb(path, rgb.data(), screen_width, screen_height);
+        ok = write_png_rgb(path, rgb.data(), screen_width, screen_height, &reason);
     } else {
         std::vector<uint32_t> tall(screen_width * 480);
         for (int y = 0; y < 480; y++)
             std::memcpy(&tall[y * screen_width], &rgb[(y * 400 / 480) * screen_width],
                         screen_width * 4);
-        ok = write_png_rgb(path, tall.data(), screen_width, 480);
+        ok = write_png_rgb(path, tall.data(), screen_width, 480, &reason);
     }
-    std::fprintf(stderr, ok ? "zelb: screenshot %s\n" : "zelb: %s: cannot be written\n",
-                 path.c_str());
+    if (ok)
+        std::fprintf(stderr, "zelb: screenshot %s (frame %llu)\n", path.c_str(),
+                     static_cast<unsigned long long>(frame));
+    else
+        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", path.c_str(), reason.c_str());
 }
 
 uint8_t controller_lines() {
@@ -240,7 +247,7 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
                 break;
             }
             if (k.scancode == SDL_SCANCODE_F12) {
-                if (down && !ev.key.repeat) screenshot();
+                if (down && !ev.key.repeat) screenshot(frame);
                 break;
             }
             if (ev.key.repeat) break; // the machine's keyboard repeats by itself
@@ -370,6 +377,21 @@ bool sdl_open(const HostOptions& o, std::string& error) {
                 " (use --headless to run without one)";
         return false;
     }
+    // Without a display SDL falls back to a window nobody can see, which would wait
+    // for a key nobody can press. Only a driver the player chose by name is taken.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    bool invisible =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !(chosen && *chosen)) {
+        SDL_Quit();
+        const char* display = std::getenv("DISPLAY");
+        error = std::string("no window can be opened: ") +
+                (display && *display ? std::string("the display ") + display + " does not answer"
+                                     : std::string("DISPLAY is not set")) +
+                " (use --headless to run without one)";
+        return false;
+    }
     win.square_pixels = o.square_pixels;
     int height = o.square_pixels ? 400 : 480;
     int scale = o.window_scale;
@@ -384,7 +406,9 @@ bool sdl_open(const HostOptions& o, std::string& error) {
         SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                          height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win.window) {
-        error = std::string("no window can be opened: ") + SDL_GetError();
+        error = std::string("no window can be opened: ") + SDL_GetError() +
+                " (use --headless to run without one)";
+        SDL_Quit();
         return false;
     }
     win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);

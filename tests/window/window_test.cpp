@@ -1,0 +1,276 @@
+// The window as a player meets it: the real zelb on a private X display (Xvfb with
+// openbox), SDL's dummy audio driver, keys typed through XTest, F12 screenshots,
+// Alt+Enter and the window manager's close request. Skipped, with the reason, where
+// no X server can be started.
+#include <gtest/gtest.h>
+
+#include "test_machine.h"
+
+#ifdef ZELB_HAVE_XTEST
+#include <png.h>
+
+#include <set>
+
+#include "x_session.h"
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb; // 3 bytes a pixel, rows top down
+};
+
+bool read_png(const std::string& path, Picture& p) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    p.rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    return png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr) != 0;
+}
+
+// Rows of a picture taken at another height, as the window scales the 400 rows.
+bool same_rows_scaled(const Picture& tall, const Picture& screen) {
+    if (tall.width != screen.width) return false;
+    size_t row = static_cast<size_t>(tall.width) * 3;
+    for (int y = 0; y < tall.height; y++) {
+        int from = y * screen.height / tall.height;
+        if (std::memcmp(&tall.rgb[y * row], &screen.rgb[from * row], row) != 0) return false;
+    }
+    return true;
+}
+
+int colours(const Picture& p) {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 2 < p.rgb.size() && seen.size() < 3; i += 3)
+        seen.insert(static_cast<uint32_t>(p.rgb[i] << 16 | p.rgb[i + 1] << 8 | p.rgb[i + 2]));
+    return static_cast<int>(seen.size());
+}
+
+class WindowTest : public testing::Test {
+  protected:
+    x_session::Session x;
+    std::string dir;  // this test's own files
+    std::string game; // a folder of links to the built game: the window's screenshots go there
+    pid_t zelb = -1;
+
+    void SetUp() override {
+        dir = testing::TempDir();
+        game = dir + "game/";
+        std::filesystem::create_directories(game);
+        for (const auto& entry : std::filesystem::directory_iterator(game_dir()))
+            if (entry.path().filename() != "zelb.scr") // the game writes its own scores here
+                std::filesystem::create_symlink(entry.path(),
+                                                game + entry.path().filename().string());
+        std::string why_not;
+        if (!x.start(dir, why_not))
+            GTEST_SKIP() << "the window tests need an X server of their own and none could be "
+                            "started: "
+                         << why_not;
+    }
+
+    void TearDown() override {
+        if (zelb > 0 && x_session::still_running(zelb)) x_session::wait_exit(zelb, 0);
+        x.stop();
+    }
+
+    // Starts zelb in its window; the window once it is shown (the test stops there
+    // if it is not).
+    Window start_zelb(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{game + "zelb"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string error;
+        zelb = x_session::spawn(argv, x_session::child_environment(x.display), log_path(), error);
+        EXPECT_GT(zelb, 0) << error;
+        if (zelb <= 0) return 0;
+        Window w = x.wait_for_window("ZELBORAT", zelb);
+        EXPECT_NE(w, 0u) << "no window was shown:\n" << log();
+        return w;
+    }
+
+    // Plays a recording of a window run headless; its exit status.
+    int replay_headless(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{game + "zelb", "--headless"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string error;
+        pid_t headless = x_session::spawn(argv, x_session::child_environment(x.display),
+                                          dir + "headless.log", error);
+        EXPECT_GT(headless, 0) << error;
+        return headless > 0 ? x_session::wait_exit(headless, 20000) : -1;
+    }
+
+    int wait_for_end() {
+        int status = x_session::wait_exit(zelb, 10000);
+        zelb = -1;
+        return status;
+    }
+
+    std::string log_path() const { return dir + "zelb.log"; }
+    std::string log() const { return read_whole_file(log_path()); }
+};
+
+TEST_F(WindowTest, TheWindowMapsAtTheMonitorsShapeAndAKeyReachesTheGame) {
+    std::string replay = dir + "key.replay";
+    Window w = start_zelb({"--record=" + replay});
+    ASSERT_NE(w, 0u);
+    int width, height;
+    x.size_of(w, width, height);
+    EXPECT_EQ(width, 640); // 640x400 shown at 4:3; the 1024x768 screen holds one size
+    EXPECT_EQ(height, 480);
+    x_session::pause_ms(200);
+    x.tap(XK_space);
+    x_session::pause_ms(100);
+    ASSERT_TRUE(x_session::still_running(zelb)) << log();
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+    // The game had the key: its scan code and character as the machine took them.
+    std::string text = read_whole_file(replay);
+    EXPECT_NE(text.find(" down 34 20\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" up 34\n"), std::string::npos) << text;
+}
+
+// The window's F12 picture, at the window's shape, is the picture of its frame: the
+// run's recording played headless to that frame gives the same one.
+TEST_F(WindowTest, F12WritesThePictureOfItsFrameAtTheWindowsShape) {
+    struct Case {
+        std::vector<std::string> args;
+        int height;
+    };
+    const Case cases[] = {{{}, 480}, {{"--square-pixels"}, 400}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        std::string replay = dir + "f12.replay";
+        args.push_back("--record=" + replay);
+        Window w = start_zelb(args);
+        ASSERT_NE(w, 0u);
+        x_session::pause_ms(1300); // into the opening's drawing
+        x.tap(XK_F12);
+        std::string path, frame;
+        for (int waited = 0; waited < 5000 && path.empty(); waited += 20) {
+            std::string text = log();
+            auto at = text.find("zelb: screenshot ");
+            auto end = text.find(")\n", at);
+            if (at != std::string::npos && end != std::string::npos) {
+                std::string line = text.substr(at + 17, end - at - 17);
+                auto mark = line.rfind(" (frame ");
+                if (mark != std::string::npos) {
+                    path = line.substr(0, mark);
+                    frame = line.substr(mark + 8);
+                }
+            }
+            x_session::pause_ms(20);
+        }
+        ASSERT_FALSE(path.empty()) << "F12 wrote no screenshot:\n" << log();
+        EXPECT_EQ(path.rfind(game + "zelb-", 0), 0u) << path; // beside the program
+        x.ask_to_close(w);
+        ASSERT_EQ(wait_for_end(), 0) << log();
+        std::string again = dir + "frame.png";
+        ASSERT_EQ(replay_headless(
+                      {"--replay=" + replay, "--max-frames=" + frame, "--screenshot=" + again}),
+                  0)
+            << read_whole_file(dir + "headless.log");
+        Picture shot, screen;
+        ASSERT_TRUE(read_png(path, shot)) << path;
+        ASSERT_TRUE(read_png(again, screen));
+        EXPECT_EQ(shot.width, 640);
+        EXPECT_EQ(shot.height, c.height);
+        EXPECT_EQ(screen.height, 400);
+        EXPECT_TRUE(same_rows_scaled(shot, screen))
+            << "F12 at frame " << frame << " is another picture: " << path;
+        EXPECT_GT(colours(shot), 1) << "a blank picture proves nothing: " << path;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(WindowTest, F12SaysWhyAScreenshotCannotBeWritten) {
+    Window w = start_zelb({});
+    ASSERT_NE(w, 0u);
+    // Start-up has read the data files once it says that it makes a new score file
+    // (there is none in this folder); only then does the folder go away.
+    for (int waited = 0; waited < 10000 && log().find("ZELB.SCR") == std::string::npos;
+         waited += 20)
+        x_session::pause_ms(20);
+    ASSERT_NE(log().find("ZELB.SCR"), std::string::npos) << log();
+    // A read-only folder would not stop root, a folder that is gone stops everyone.
+    std::filesystem::remove_all(game); // the links only, never the built game
+    x.tap(XK_F12);
+    std::string said;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        said = log();
+        if (said.find("cannot be written") != std::string::npos) break;
+        x_session::pause_ms(20);
+    }
+    EXPECT_NE(said.find("zelb: " + game + "zelb-"), std::string::npos) << said;
+    EXPECT_NE(said.find(".png: cannot be written: No such file or directory\n"), std::string::npos)
+        << said;
+    EXPECT_TRUE(x_session::still_running(zelb)) << "a failed screenshot ended the game";
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+}
+
+TEST_F(WindowTest, AltEnterTogglesFullscreenAndNeverReachesTheGame) {
+    std::string replay = dir + "alt.replay";
+    Window w = start_zelb({"--record=" + replay});
+    ASSERT_NE(w, 0u);
+    x.tap(XK_Return, XK_Alt_L);
+    EXPECT_TRUE(x.wait_for_size(w, 1024, 768)) << "not fullscreen";
+    x.tap(XK_Return, XK_Alt_L);
+    EXPECT_TRUE(x.wait_for_size(w, 640, 480)) << "not back in its window";
+    x_session::pause_ms(100);
+    EXPECT_TRUE(x_session::still_running(zelb)) << "RETURN reached the game:\n" << log();
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+    EXPECT_EQ(read_whole_file(replay).find(" down 1C "), std::string::npos)
+        << read_whole_file(replay);
+}
+
+TEST_F(WindowTest, TheWindowManagersCloseRequestEndsTheRunWithStatus0) {
+    std::string replay = dir + "close.replay";
+    Window w = start_zelb({"--record=" + replay});
+    ASSERT_NE(w, 0u);
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+    std::string text = read_whole_file(replay);
+    auto quit = text.find(" quit\n");
+    ASSERT_NE(quit, std::string::npos) << text;
+    EXPECT_NE(text.find(" end\n", quit), std::string::npos) << text;
+}
+
+TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
+    std::string replay = dir + "run.replay";
+    Window w = start_zelb({"/D5", "--record=" + replay, "--screenshot=" + dir + "window.png",
+                           "--trace=" + dir + "window.trace"});
+    ASSERT_NE(w, 0u);
+    x_session::pause_ms(200);
+    x.tap(XK_a, XK_Shift_L);
+    x_session::pause_ms(1000); // on into the opening's drawing
+    x.ask_to_close(w);
+    ASSERT_EQ(wait_for_end(), 0) << log();
+    ASSERT_EQ(replay_headless({"--replay=" + replay, "--screenshot=" + dir + "headless.png",
+                               "--trace=" + dir + "headless.trace"}),
+              0)
+        << read_whole_file(dir + "headless.log");
+    Picture in_window, played;
+    ASSERT_TRUE(read_png(dir + "window.png", in_window));
+    ASSERT_TRUE(read_png(dir + "headless.png", played));
+    EXPECT_EQ(in_window.width, played.width);
+    EXPECT_EQ(in_window.height, played.height);
+    EXPECT_TRUE(in_window.rgb == played.rgb);
+    EXPECT_GT(colours(in_window), 1) << "a blank picture proves nothing";
+    std::string trace = read_whole_file(dir + "window.trace");
+    EXPECT_EQ(trace, read_whole_file(dir + "headless.trace"));
+    EXPECT_NE(trace.find("1D:41"), std::string::npos) << "the shifted A is not in the trace";
+}
+
+} // namespace
+
+#else
+
+TEST(WindowTest, NeedsXlibAndXTest) {
+    GTEST_SKIP() << "the window tests were built without the X11 and XTest development files "
+                    "(scripts/setup.sh installs libx11-dev and libxtst-dev)";
+}
+
+#endif
