@@ -278,16 +278,23 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
         gfx_render_shown_page(page.data());
         const int left = cell_gap + (n - 1) % sheet_columns * (cell_width + cell_gap);
         const int top = cell_gap + (n - 1) / sheet_columns * (cell_height + cell_gap);
-        // Half size, each sheet pixel the mean of four page pixels.
+        // Half size: of each four page pixels one that is not the background (a
+        // line, a wall's edge, a glyph dot) where there is one, so thin arrows and
+        // small text stay visible.
         for (int y = 0; y < cell_height; y++)
             for (int x = 0; x < cell_width; x++) {
-                uint32_t sum[3] = {0, 0, 0};
+                int pick = 0;
                 for (int k = 0; k < 4; k++) {
-                    const uint32_t c = page[(2 * y + k / 2) * screen_width + 2 * x + k % 2];
-                    for (int ch = 0; ch < 3; ch++) sum[ch] += c >> (16 - 8 * ch) & 0xFF;
+                    const int px = 2 * x + k % 2, py = 2 * y + k / 2;
+                    const bool inside = px >= 16 && px < 624 && py >= 32 && py < 384;
+                    const int background = inside && n >= 51 ? 1 : 0;
+                    if (page_pixel(0, px, py) != background) {
+                        pick = k;
+                        break;
+                    }
                 }
                 sheet[(top + y) * width + left + x] =
-                    (sum[0] / 4) << 16 | (sum[1] / 4) << 8 | sum[2] / 4;
+                    page[(2 * y + pick / 2) * screen_width + 2 * x + pick % 2];
             }
     }
     game.chapter = saved_chapter;

@@ -1,6 +1,7 @@
 // zelbtool chapters FILE.dat --play N: a simple automatic player tries every chapter
-// N times in the headless machine with chapter play's own motion and object rules,
-// to show that each chapter can be cleared and how hard it is.
+// N times in the headless machine, through the game's own set-up and game step, by
+// holding the cursor keys and SPACE, to show that each chapter can be cleared and
+// how hard it is.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -8,14 +9,21 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "display/display_state.h"
+#include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "display/patterns.h"
+#include "machine/data_files.h"
+#include "machine/frame_counter.h"
 #include "machine/game_state.h"
+#include "machine/keys.h"
 #include "machine/power_on.h"
 #include "platform/graphics_memory.h"
+#include "platform/keyboard.h"
 #include "platform/run_end.h"
-#include "play/chapter_file.h"
+#include "play/chapter_loop.h"
 #include "play/chapter_state.h"
 #include "play/motion.h"
 #include "play/objects.h"
@@ -29,30 +37,18 @@ constexpr int32_t step_limit = 5700;
 
 enum class Outcome { cleared, crashed, hostile, spark, out_of_steps };
 
-bool set_up(const char* path, int16_t n, uint16_t seed) {
-    ChapterHeader h{};
-    if (find_chapter_header(path, n, h).end != SearchEnd::found) return false;
-    game.chapter = n;
-    chapter_state_reset();
-    ChapterState& cs = chapter_state;
-    cs.gravity_x = h.gravity_x;
-    cs.gravity_y = h.gravity_y;
-    cs.force_strength = h.force_strength;
-    cs.force_x = wrap16(h.force_cell_x * 16);
-    cs.force_y = wrap16(h.force_cell_y * 16);
-    cs.small_count = h.small_count;
-    cs.medium_count = h.medium_count;
-    cs.large_count = h.large_count;
-    cs.wall_count = h.wall_count < 0 ? int16_t{0} : std::min(h.wall_count, max_chapter_walls);
-    for (int16_t k = 1; k <= cs.wall_count; k++) {
-        WallRecord w{};
-        if (find_wall(path, n, k, w).end != SearchEnd::found) return false;
-        cs.walls[k] = Wall{w.kind, wrap16(w.first_x * 16), wrap16(w.first_y * 16),
-                           wrap16((w.last_x + 1) * 16), wrap16((w.last_y + 1) * 16)};
-    }
-    random_seed(seed);
-    place_objects();
-    return true;
+bool copy_file(const char* from, const std::string& to) {
+    FILE* in = std::fopen(from, "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buf[4096];
+    size_t n;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
+        ok = std::fwrite(buf, 1, n, out) == n;
+    std::fclose(in);
+    if (out && std::fclose(out) != 0) ok = false;
+    return ok;
 }
 
 int sq(int v) {
@@ -224,84 +220,57 @@ Steer bot_steer() {
     return s;
 }
 
-// The ball's part of the game step with the automatic player's keys, as the keys
-// would set it.
-void bot_control() {
-    ChapterState& cs = chapter_state;
-    Body& ball = cs.bodies[0];
-    ball_control(); // no key is held: the brake timer and the braking steer
-    if (ball.timer > 0) return;
+// The automatic player's keys for the coming step, held as a player holds them.
+void hold_keys() {
+    const Body& ball = chapter_state.bodies[0];
     Steer s = bot_steer();
     // Too fast for a hard wall: brake on the faster axes whatever the plan was.
     if (std::abs(ball.vx) + std::abs(ball.vy) > 20 || sq(ball.vx) + sq(ball.vy) > sq(17)) {
         s.x = wrap16(-3 * sign16(ball.vx));
         s.y = wrap16(-3 * sign16(ball.vy));
     }
-    cs.steer_x = s.x;
-    cs.steer_y = s.y;
-    if (s.fire && ball.timer == -7) {
-        ball.kind = 3;
-        ball.timer = 7;
-    }
+    const auto hold = [](uint8_t scan, bool on) {
+        if (on)
+            keyboard_key_down(scan, 0);
+        else
+            keyboard_key_up(scan);
+    };
+    hold(key::left, s.x < 0);
+    hold(key::right, s.x > 0);
+    hold(key::up, s.y < 0);
+    hold(key::down, s.y > 0);
+    hold(key::space, s.fire);
 }
 
-// One chapter from its set-up to its end, by the steps of the game loop without the
-// drawing and the pacing.
-Outcome play_once(int32_t& steps) {
-    ChapterState& cs = chapter_state;
-    for (steps = 0; steps < step_limit; steps++) {
-        cs.parity = wrap16(cs.parity ^ 1);
-        if (cs.time_left > -450) cs.time_left--;
-        cs.steer_x = cs.steer_y = 0;
-        bot_control();
-        const int16_t was_crashed = cs.crashed;
-        ball_motion();
-        Body& ball = cs.bodies[0];
-        ball.x = wrap16(ball.x + ball.vx);
-        ball.y = wrap16(ball.y + ball.vy);
-        cs.prev_ball_kind = ball.kind;
-        if (cs.crashed) {
-            if (was_crashed) return Outcome::spark;
-            for (int16_t j = 1; j <= object_slots; j++)
-                if (cs.bodies[j].kind == -1 &&
-                    std::abs(cs.bodies[j].x - ball.x) + std::abs(cs.bodies[j].y - ball.y) < 60)
-                    return Outcome::hostile;
-            return Outcome::crashed;
-        }
-        cs.empty_slots = 0;
-        if (cs.merge_cooldown > 0) cs.merge_cooldown--;
-        for (int16_t i = 1; i <= object_slots; i++) {
-            Body& b = cs.bodies[i];
-            if (b.kind == 0) {
-                cs.empty_slots++;
-                if (cs.time_left < 0 && i > 15 + cs.time_left / 50) spark_step(i);
-                continue;
-            }
-            if (b.timer > 0) {
-                b.timer--;
-                cs.steer_x = cs.steer_y = 0;
-            } else {
-                steer_object(i);
-            }
-            apply_forces(i);
-            object_contacts(i);
-            object_walls(i);
-            if (cs.object_crashed) {
-                break_object(i);
-                if (b.kind == 0) {
-                    cs.steer_x = cs.steer_y = cs.object_crashed = 0;
-                    continue;
-                }
-            } else if (cs.object_collided) {
-                merge_objects(i, cs.contact_partner);
-            }
-            b.x = wrap16(b.x + b.vx);
-            b.y = wrap16(b.y + b.vy);
-            cs.steer_x = cs.steer_y = cs.object_crashed = 0;
-        }
-        if (cs.empty_slots == 16) return Outcome::cleared;
+// What lost the ball, judged from the field as the losing step left it.
+Outcome loss_cause() {
+    const ChapterState& cs = chapter_state;
+    const Body& ball = cs.bodies[0];
+    const int16_t t = cs.time_left;
+    Outcome cause = Outcome::crashed;
+    for (int16_t i = 1; i <= object_slots; i++) {
+        const Body& b = cs.bodies[i];
+        const int d = std::abs(b.x - ball.x) + std::abs(b.y - ball.y);
+        if (b.kind == 0 && t < 0 && i > 15 + t / 50 && d < 50) return Outcome::spark;
+        if (b.kind == -1 && d < 60) cause = Outcome::hostile;
     }
-    return Outcome::out_of_steps;
+    return cause;
+}
+
+// One chapter from its set-up to its end through the game's own step.
+Outcome play_once(int32_t& steps) {
+    const int16_t chapter = game.chapter;
+    keyboard_reset();
+    if (!chapter_set_up()) return Outcome::out_of_steps;
+    for (steps = 0; steps < step_limit; steps++) {
+        hold_keys();
+        if (game_step()) break;
+    }
+    keyboard_reset();
+    if (steps == step_limit) return Outcome::out_of_steps;
+    // Only a clear moves the chapter on (after chapter 60 the balls become -9).
+    if (game.chapter != chapter) return Outcome::cleared;
+    return loss_cause();
 }
 } // namespace
 
@@ -314,38 +283,63 @@ int chapters_play(const char* path, int tries) {
         std::fprintf(stderr, "zelbtool chapters: %s\n", error.c_str());
         return 1;
     }
+    // The game reads zelb.dat from its own folder: a copy of the file in a folder of
+    // its own stands in for it.
+    char folder[] = "/tmp/zelbtool-chapters-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::fprintf(stderr, "zelbtool chapters: no folder for the game's copy of %s\n", path);
+        return 1;
+    }
+    const std::string copy = std::string(folder) + "/zelb.dat";
+    if (!copy_file(path, copy)) {
+        std::fprintf(stderr, "zelbtool chapters: %s cannot be copied to %s\n", path, copy.c_str());
+        rmdir(folder);
+        return 1;
+    }
+    find_program_directory(std::string(folder) + "/zelbtool");
     graphics_memory_reset();
     display_reset();
     graphics_on();
-    if (register_builtin_patterns() != 0) {
-        std::fprintf(stderr, "zelbtool chapters: no memory\n");
+    const std::string font = beside_zelbtool("zelb.fnt");
+    if (alloc_font(1) != 0 || register_builtin_patterns() != 0 || load_font(font.c_str()) < 0) {
+        std::fprintf(stderr, "zelbtool chapters: %s cannot be read\n", font.c_str());
+        std::remove(copy.c_str());
+        rmdir(folder);
         return 1;
     }
+    frame_hooks_install(); // the frame counter that paces the steps
+    game.step_frames = 1;
     std::printf("chapter  cleared  steps  crashed  hostile  spark  out of steps\n");
-    int never = 0;
-    for (int16_t n = 1; n <= chapters; n++) {
+    int never = 0, status = 0;
+    for (int16_t n = 1; n <= chapters && status == 0; n++) {
         int counts[5] = {0, 0, 0, 0, 0};
         long clear_steps = 0;
         for (int k = 0; k < tries; k++) {
+            game.chapter = n;
+            game.balls_left = 3;
+            game.score = 0;
+            random_seed(static_cast<uint16_t>(1000 * n + k));
+            int32_t steps = 0;
+            Outcome o;
             try {
-                if (!set_up(path, n, static_cast<uint16_t>(1000 * n + k))) {
-                    std::fprintf(stderr, "%s: chapter %d cannot be read\n", path, n);
-                    return 1;
-                }
+                o = play_once(steps);
             } catch (const RunEnd& end) {
                 std::fprintf(stderr, "%s: chapter %d: %s\n", path, n, end.detail.c_str());
-                return 1;
+                status = 1;
+                break;
             }
-            int32_t steps = 0;
-            const Outcome o = play_once(steps);
             counts[static_cast<int>(o)]++;
             if (o == Outcome::cleared) clear_steps += steps;
         }
+        if (status != 0) break;
         if (counts[0] == 0) never++;
         std::printf("%7d  %3d/%-3d  %5ld  %7d  %7d  %5d  %12d\n", n, counts[0], tries,
                     counts[0] ? clear_steps / counts[0] : 0L, counts[1], counts[2], counts[3],
                     counts[4]);
     }
-    std::printf("chapters never cleared: %d\n", never);
-    return 0;
+    frame_hooks_remove();
+    std::remove(copy.c_str());
+    rmdir(folder);
+    if (status == 0) std::printf("chapters never cleared: %d\n", never);
+    return status;
 }

@@ -6,15 +6,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "display/display_state.h"
 #include "display/graphics.h"
 #include "display/user_chars.h"
+#include "machine/console.h"
 #include "machine/frame_counter.h"
 #include "machine/power_on.h"
 #include "platform/clock.h"
 #include "platform/graphics_memory.h"
 #include "platform/host.h"
 #include "platform/png_write.h"
+#include "play/game_reset.h"
 #include "screens/opening.h"
 #include "sound/music.h"
 #include "zelbtool.h"
@@ -105,8 +106,7 @@ int tool_opening(int argc, char** argv) {
         std::fprintf(stderr, "zelbtool opening: %s\n", error.c_str());
         return 1;
     }
-    display_reset();
-    sound_reset();
+    game_reset();
     if (sound_init(6144) != sound_done) {
         std::fprintf(stderr, "zelbtool opening: no memory for the sound buffers\n");
         return 1;
@@ -119,6 +119,7 @@ int tool_opening(int argc, char** argv) {
         std::fprintf(stderr, "zelbtool opening: %s: cannot be read\n", glyphs.c_str());
         return 1;
     }
+    console_write("\x1b[>1h\x1b[>5h\x1b[2J"); // as start-up leaves the text screen
     frame_hooks_install();
     graphics_on();
     capture.frames.resize(shot_count);

@@ -28,6 +28,7 @@ const Command commands[] = {
      "                       music steps in which each song's tune sounds"},
     {"effect", tool_effect, "effect FILE.efs N OUT.wav  a sound effect to WAV"},
     {"opening", tool_opening, "opening OUT.png [DIR]  frames of the opening on one PNG"},
+    {"title", tool_title, "title OUT.png [DIR]  the title, ranking and chapter select on one PNG"},
     {"picture", tool_picture, "picture SRC OUT.png  the title picture's shape list to PNG"},
     {"pack", tool_pack, "pack IN.png OUT      an 8-colour PNG in the title colours, packed"},
     {"unpack", tool_unpack, "unpack FILE OUT.png  a packed picture to PNG"},

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "display/charger.h"
-#include "screens/canvas.h"
 #include "plane_dots.h"
+#include "screens/canvas.h"
 
 namespace {
 
@@ -12,7 +12,6 @@ class CanvasTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(start_headless_machine());
-        display_reset();
         draw_to_page(0);
         clear_drawing_page();
     }

@@ -10,6 +10,7 @@
 #include "machine/messages.h"
 #include "machine/text_screen.h"
 #include "plane_dots.h"
+#include "play/game_reset.h"
 #include "screens/high_scores.h"
 #include "screens/title_screen.h"
 #include "sound/effects.h"
@@ -39,11 +40,7 @@ class TitleTest : public ::testing::Test {
         shown_pages.clear();
         std::string error;
         ASSERT_TRUE(machine_power_on(o, backend, "zelb", error)) << error;
-        console_reset();
-        saved_screens_reset();
-        messages_reset();
-        display_reset();
-        sound_reset();
+        game_reset();
         high_scores_reset();
         find_program_directory(game_dir() + "/zelb");
         ASSERT_EQ(alloc_font(1), 0);

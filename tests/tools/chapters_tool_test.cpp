@@ -174,3 +174,27 @@ TEST(ChaptersTool, MissingFileAndBadUsage) {
     EXPECT_EQ(run_zelbtool("chapters a.dat --png").status, 2);
     EXPECT_EQ(run_zelbtool("chapters a.dat b.dat").status, 2);
 }
+
+// Every chapter of ours can be cleared: the automatic player, which knows nothing
+// but to chase, throw and flee, playing through the game's own step, clears each
+// one at least once in 100 tries, and the first chapter nearly always.
+TEST(ChaptersTool, TheAutomaticPlayerClearsEveryChapterOfOurs) {
+    const ToolRun r = run_zelbtool("chapters " + game_dir() + "/zelb.dat --play 100");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::istringstream out(r.output);
+    std::string line;
+    std::getline(out, line); // heading
+    int rows = 0;
+    while (std::getline(out, line)) {
+        int chapter = 0, cleared = 0, tries = 0;
+        if (std::sscanf(line.c_str(), "%d %d/%d", &chapter, &cleared, &tries) != 3) continue;
+        rows++;
+        EXPECT_EQ(chapter, rows);
+        EXPECT_EQ(tries, 100);
+        EXPECT_GE(cleared, 1) << line;
+        if (chapter == 1) {
+            EXPECT_GE(cleared, 90) << line;
+        }
+    }
+    EXPECT_EQ(rows, 60) << r.output;
+}
