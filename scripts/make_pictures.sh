@@ -13,10 +13,11 @@ rm -f "$work/zelb.scr"
 mkdir -p "$out"
 
 # shot NAME FRAMES [ARGS...]: the picture at the given frame of a run of the script
-# in $work/script.txt.
+# in $work/script.txt (which ends with a long wait, as the end of a script ends a run).
 shot() {
   local name=$1 frames=$2
   shift 2
+  printf 'wait 100000\n' >>"$work/script.txt"
   "$work/zelb" --headless --start-time=2026-12-20T19:00:00 --input="$work/script.txt" \
     --max-frames="$frames" --screenshot="$out/$name.png" "$@" >/dev/null 2>&1
   echo "$out/$name.png"

@@ -99,7 +99,8 @@ std::string full_table() {
 const char banner[] = "ZELBORAT ver1.23";
 
 // From the title to chapter 1: the opening plays 313 frames, the title waits for a
-// key, and the chapter select starts on SPACE held long enough for its pacing.
+// key, and the chapter select starts on SPACE held long enough for its pacing. (The
+// end of a script ends the run, so each script ends with the time it needs.)
 const char to_chapter_one[] = "wait 900\n"
                               "tap SPACE 15\n"
                               "wait 300\n"
@@ -159,7 +160,8 @@ TEST(GameSession, AllSixtyChaptersThenTheTitleAgain) {
                            "wait 150\n"
                            "press Q\n"
                            "wait 15\n"
-                           "press Y\n",
+                           "press Y\n"
+                           "wait 60\n",
                            "--chapter=1");
     EXPECT_EQ(s.status, 0) << s.err;
     const auto t = s.texts();
@@ -225,18 +227,18 @@ INSTANTIATE_TEST_SUITE_P(Chapters, GameContinue,
 TEST(GameSession, TheWaysOut) {
     // ESC on the title ends at once, with no fade; ESC in the chapter select fades
     // the title out first (16 steps of 2 frames).
-    const Session title = play(game_folder("esc_title"), "at 900\ntap ESC 15\n");
+    const Session title = play(game_folder("esc_title"), "at 900\ntap ESC 15\nwait 600\n");
     EXPECT_EQ(title.status, 0);
     EXPECT_LE(title.last_frame, 900 + 8);
     EXPECT_TRUE(title.notes.empty());
     const Session select =
-        play(game_folder("esc_select"), "at 900\ntap SPACE 15\nat 1200\ntap ESC 15\n");
+        play(game_folder("esc_select"), "at 900\ntap SPACE 15\nat 1200\ntap ESC 15\nwait 600\n");
     EXPECT_EQ(select.status, 0);
     EXPECT_GE(select.last_frame, 1200 + 32);
     EXPECT_TRUE(select.notes.empty());
     // Q and Y during play: the program ends without the ranking.
     const Session quit =
-        play(game_folder("quit"), "wait 200\npress Q\nwait 15\npress Y\n", "--chapter=3");
+        play(game_folder("quit"), "wait 200\npress Q\nwait 15\npress Y\nwait 60\n", "--chapter=3");
     EXPECT_EQ(quit.status, 0);
     EXPECT_EQ(quit.texts(),
               (std::vector<std::string>{quit.notes[0].second, "chapter 3 score 0 balls 3"}));
@@ -244,8 +246,8 @@ TEST(GameSession, TheWaysOut) {
 }
 
 TEST(GameSession, MissingChapterDataEndsTheGameAtTheFirstChapter) {
-    const Session s =
-        play(game_folder("no_dat", full_table(), {"zelb.dat"}), std::string(to_chapter_one));
+    const Session s = play(game_folder("no_dat", full_table(), {"zelb.dat"}),
+                           std::string(to_chapter_one) + "wait 600\n");
     EXPECT_EQ(s.status, 0) << s.err;
     ASSERT_EQ(s.notes.size(), 2u);
     EXPECT_EQ(s.notes[1].second, "chapter 1 score 0 balls 3");

@@ -151,7 +151,11 @@ TEST(ZelbpicWindow, ShowsThePictureUntilAKeyOrClose) {
 
     PrivateX x;
     if (!x.start()) GTEST_SKIP() << "Xvfb did not start: zelbpic's window is not tested";
-    Display* d = XOpenDisplay(x.display.c_str());
+    // A server started beside another (tests run side by side) may take a moment
+    // before its display answers.
+    Display* d = nullptr;
+    for (int tries = 0; !(d = XOpenDisplay(x.display.c_str())) && tries < 100; tries++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_NE(d, nullptr) << x.display;
     std::string program = game_dir() + "/zelbpic";
 

@@ -136,7 +136,10 @@ struct Session {
             return false;
         }
         display = ":" + number.substr(0, number.find('\n'));
-        x = XOpenDisplay(display.c_str());
+        // A server started beside another (tests run side by side) may take a moment
+        // before its display answers.
+        for (int tries = 0; !(x = XOpenDisplay(display.c_str())) && tries < 100; tries++)
+            pause_ms(20);
         if (!x) {
             why_not = "the new X server " + display + " cannot be reached";
             return false;
