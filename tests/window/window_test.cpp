@@ -86,7 +86,7 @@ class WindowTest : public testing::Test {
         EXPECT_GT(zelb, 0) << error;
         if (zelb <= 0) return 0;
         Window w = x.wait_for_window("ZELBORAT", zelb);
-        EXPECT_NE(w, 0u) << "no window was shown:\n" << log();
+        EXPECT_NE(w, 0u) << "no window was shown (" << x.seen << "):\n" << log();
         return w;
     }
 

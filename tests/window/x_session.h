@@ -138,7 +138,7 @@ struct Session {
         display = ":" + number.substr(0, number.find('\n'));
         // A server started beside another (tests run side by side) may take a moment
         // before its display answers.
-        for (int tries = 0; !(x = XOpenDisplay(display.c_str())) && tries < 100; tries++)
+        for (int tries = 0; !(x = XOpenDisplay(display.c_str())) && tries < 500; tries++)
             pause_ms(20);
         if (!x) {
             why_not = "the new X server " + display + " cannot be reached";
@@ -156,14 +156,34 @@ struct Session {
             why_not += " (scripts/setup.sh installs openbox)";
             return false;
         }
-        for (int waited = 0; !root_window_property("_NET_SUPPORTING_WM_CHECK"); waited += 20) {
-            if (waited > 10000 || !still_running(window_manager)) {
+        // Openbox names itself early in its start; only a window it has mapped shows
+        // that it takes windows now (one asked for before then may never be mapped).
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!root_window_property("_NET_SUPPORTING_WM_CHECK") || !maps_a_window()) {
+            if (std::chrono::steady_clock::now() > give_up || !still_running(window_manager)) {
                 why_not = "openbox did not start (see " + dir + "openbox.log)";
                 return false;
             }
             pause_ms(20);
         }
         return true;
+    }
+
+    // Whether a window asked for now is mapped (by the window manager) within a moment.
+    bool maps_a_window() {
+        Window probe = XCreateSimpleWindow(x, root(), 0, 0, 8, 8, 0, 0, 0);
+        XSelectInput(x, probe, StructureNotifyMask);
+        XMapWindow(x, probe);
+        XFlush(x);
+        bool mapped = false;
+        XEvent e;
+        for (int waited = 0; waited < 500 && !mapped; waited += 10) {
+            while (!mapped && XCheckTypedWindowEvent(x, probe, MapNotify, &e)) mapped = true;
+            if (!mapped) pause_ms(10);
+        }
+        XDestroyWindow(x, probe);
+        XSync(x, False);
+        return mapped;
     }
 
     void stop() {
@@ -178,6 +198,7 @@ struct Session {
     }
 
     Window root() const { return DefaultRootWindow(x); }
+    std::string seen; // what wait_for_window last saw, for a test's message
 
     // The window property's first value as a long (0 when absent).
     long window_property(Window w, const char* name) {
@@ -214,12 +235,31 @@ struct Session {
     // The program's window once it is shown and has the focus; 0 if that does not
     // happen in time or the program ends first.
     Window wait_for_window(const std::string& title, pid_t program) {
+        seen = "no window named " + title;
         for (int waited = 0; waited < 15000 && still_running(program); waited += 20) {
             Window w = find_named(root(), title);
+            if (w)
+                seen = "shown, but the focus is on window " +
+                       std::to_string(root_window_property("_NET_ACTIVE_WINDOW"));
             if (w && static_cast<Window>(root_window_property("_NET_ACTIVE_WINDOW")) == w) return w;
+            // A window that came up while the window manager was still starting is
+            // not given the focus by itself: ask for it, as a player's click does.
+            if (w && waited % 200 == 0) activate(w);
             pause_ms(20);
         }
         return 0;
+    }
+
+    void activate(Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2; // from a pager or a taskbar, as a player's click
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(x, False);
     }
 
     void size_of(Window w, int& width, int& height) {
