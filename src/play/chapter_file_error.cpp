@@ -9,6 +9,7 @@
 #include "machine/messages.h"
 #include "platform/run_end.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 
 const char chapter_file_error_message[] = "ZELB.DAT \x83\x47\x83\x89\x81\x5b\n\r";
 

@@ -19,6 +19,7 @@
 #include "play/random.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 #include "test_machine.h"
 
 // A picture of one page worked out by hand from the test font, as colours.
