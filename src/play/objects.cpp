@@ -117,8 +117,10 @@ void spark_step(int16_t slot) {
     Body& b = cs.bodies[slot];
     erase_spark(b);
     const int16_t ax = wrap16(b.x + b.vx), ay = wrap16(b.y + b.vy);
-    const bool keeps_course =
-        27 < ax && ax < 612 && 43 < ay && ay < 372 && (b.vx != 0 || b.vy != 0);
+    // A moving spark keeps its course while it stays more than 11 pixels inside the border.
+    const bool keeps_course = field_left + 11 < ax && ax < field_right - 11 &&
+                              field_top + 11 < ay && ay < field_bottom - 11 &&
+                              (b.vx != 0 || b.vy != 0);
     if (!keeps_course) {
         b.x = cs.spawn_x[random_below(spawn_points)];
         b.y = cs.spawn_y[random_below(spawn_points)];
