@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "display/display_state.h"
@@ -22,15 +21,6 @@ constexpr int pattern_zoom = 6; // the patterns enlarged
 constexpr int strip_height = 32 * pattern_zoom + 32;
 constexpr int sheet_width = screen_width * page_zoom;
 constexpr int sheet_height = screen_height * page_zoom + strip_height;
-
-// zelb.fnt next to this program.
-std::string default_font() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "zelb.fnt";
-    std::string path(self, n);
-    return path.substr(0, path.rfind('/') + 1) + "zelb.fnt";
-}
 
 uint32_t rgb_of(int colour) {
     const uint8_t* e = game_palette + 3 * colour;
@@ -93,7 +83,7 @@ int tool_sheet(int argc, char** argv) {
         std::fprintf(stderr, "usage: zelbtool sheet OUT.png [FONT]\n");
         return 2;
     }
-    std::string font = argc == 3 ? argv[2] : default_font();
+    std::string font = argc == 3 ? argv[2] : beside_zelbtool("zelb.fnt");
     HostOptions options;
     options.headless = true;
     options.start_time = "2026-01-01T12:00:00";

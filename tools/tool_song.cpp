@@ -1,11 +1,13 @@
 // zelbtool song: plays one song of a zelb.bgm file once, through the game's own
-// player, sound timer and beeper renderer on the headless machine, into a WAV file.
+// player, sound timer and beeper renderer on the headless machine, into a WAV file;
+// lists the songs; or tells how much of each song the beeper gives to its tune.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "machine/power_on.h"
+#include "platform/beeper.h"
 #include "platform/clock.h"
 #include "play/game_reset.h"
 #include "sound/dos_text.h"
@@ -63,6 +65,64 @@ bool load_song_file(const char* path, const char* wav) {
     }
     return true;
 }
+// Where the music steps of one pass of a song go: the step ends with the beeper on a
+// note of the tune (part 0), on a note of another part, or silent. A note belongs
+// to the part that put it on the beeper, so the tune's last note, kept sounding
+// through the turns of parts that rest, still counts for the tune; where two parts
+// sound the same pitch, the tune has it.
+struct StepShares {
+    long steps = 0, tune = 0, others = 0, silent = 0;
+};
+
+uint32_t sounding_divisor(const MusicChannel& ch) {
+    return ch.code == 'H' ? 0 : note_divisor(ch.code, ch.octave);
+}
+
+// One pass of song n through the player's own turns, one music step at a time, as
+// the song sounds while it loops (played once, its last step would end silent).
+StepShares song_shares(int16_t n) {
+    StepShares s;
+    long pass = 0;
+    music_select(n);
+    music_start();
+    music_repeat_off();
+    // Far more steps than any song of the file can have; a pass always ends.
+    while (music.playing && pass < 1000000) {
+        music_tick();
+        pass++;
+    }
+    music_select(n);
+    music_start();  // looping
+    int owner = -1; // the part whose note is on the beeper, -1 none
+    BeeperState before = beeper;
+    while (s.steps < pass) {
+        uint32_t held[3];
+        for (int p = 0; p < 3; p++) held[p] = sounding_divisor(music.channels[p]);
+        music_tick();
+        s.steps++;
+        const bool changed = beeper.divisor != before.divisor || beeper.gate != before.gate;
+        before = beeper;
+        if (beeper.gate != 1) {
+            owner = -1;
+            s.silent++;
+            continue;
+        }
+        if (held[0] == beeper.divisor) {
+            owner = 0;
+        } else if (changed || owner < 0) {
+            owner = held[1] == beeper.divisor ? 1 : held[2] == beeper.divisor ? 2 : -1;
+        }
+        if (owner == 0)
+            s.tune++;
+        else
+            s.others++;
+    }
+    return s;
+}
+
+double percent(long part, long whole) {
+    return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
 } // namespace
 
 // Shared with the effect command: renders until the sound has ended, then a short tail.
@@ -104,8 +164,19 @@ int tool_song(int argc, char** argv) {
                         n <= static_cast<int>(titles.size()) ? titles[n - 1].c_str() : "");
         return 0;
     }
+    if (argc == 3 && std::string(argv[2]) == "--shares") {
+        if (!load_song_file(argv[1], nullptr)) return 1;
+        std::printf("song  steps   tune  others  silent\n");
+        for (int16_t n = 1; n <= static_cast<int16_t>(music.song_count); n++) {
+            const StepShares s = song_shares(n);
+            std::printf("%4d %6ld %5.1f%% %6.1f%% %6.1f%%\n", n, s.steps, percent(s.tune, s.steps),
+                        percent(s.others, s.steps), percent(s.silent, s.steps));
+        }
+        return 0;
+    }
     if (argc != 4) {
-        std::fputs("usage: zelbtool song FILE.bgm N OUT.wav | zelbtool song FILE.bgm --list\n",
+        std::fputs("usage: zelbtool song FILE.bgm N OUT.wav | zelbtool song FILE.bgm --list | "
+                   "zelbtool song FILE.bgm --shares\n",
                    stderr);
         return 2;
     }

@@ -2,7 +2,9 @@
 // data/ and renders sheets, songs and screens so that people can judge them.
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
+#include "platform/program_dir.h"
 #include "zelbtool.h"
 
 namespace {
@@ -21,8 +23,19 @@ const Command commands[] = {
      "console [--message] [--sjis] OUT.png  stdin on the text layer as PNG"},
     {"font", tool_font, "font SRC OUT         glyph text art to zelb.fnt"},
     {"sheet", tool_sheet, "sheet OUT.png [FONT] patterns, glyphs and text modes on one PNG"},
-    {"song", tool_song, "song FILE.bgm N OUT.wav | song FILE.bgm --list  a song once to WAV"},
+    {"song", tool_song,
+     "song FILE.bgm N OUT.wav | song FILE.bgm --list | song FILE.bgm --shares\n"
+     "                       a song once to WAV, the titles, or the share of the\n"
+     "                       music steps in which each song's tune sounds"},
     {"effect", tool_effect, "effect FILE.efs N OUT.wav  a sound effect to WAV"},
+    {"opening", tool_opening, "opening OUT.png [DIR]  frames of the opening on one PNG"},
+    {"picture", tool_picture, "picture SRC OUT.png  the title picture's shape list to PNG"},
+    {"pack", tool_pack, "pack IN.png OUT      an 8-colour PNG in the title colours, packed"},
+    {"unpack", tool_unpack, "unpack FILE OUT.png  a packed picture to PNG"},
+    {"chapters", tool_chapters,
+     "chapters FILE.dat [--png OUT.png | --play TRIES]  checks a chapter file and\n"
+     "                       names each problem's line; draws all 60 fields on one\n"
+     "                       sheet; or lets an automatic player try every chapter"},
 };
 
 void usage(FILE* out) {
@@ -30,6 +43,14 @@ void usage(FILE* out) {
     for (const auto& c : commands) std::fprintf(out, "  %s\n", c.usage);
 }
 } // namespace
+
+std::string beside_zelbtool(const char* name) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return name;
+    std::string path(self, n);
+    return path.substr(0, program_dir_length(path)) + name;
+}
 
 int main(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help")) {

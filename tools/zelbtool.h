@@ -1,10 +1,22 @@
 // The subcommands of zelbtool, each in its own file; argv[0] is the command name.
 // Each returns the exit status: 0 done, 1 failed (message printed), 2 bad usage.
 #pragma once
-int tool_chargen(int argc, char** argv); // text-layer glyphs from unifont
-int tool_sjis(int argc, char** argv);    // UTF-8 text to Shift-JIS with CR LF
-int tool_console(int argc, char** argv); // console output as a PNG
-int tool_font(int argc, char** argv);    // glyph text art to zelb.fnt
-int tool_sheet(int argc, char** argv);   // the display's art on one PNG
-int tool_song(int argc, char** argv);    // one song of a zelb.bgm to WAV, or the list
-int tool_effect(int argc, char** argv);  // one effect of a zelb.efs to WAV
+#include <string>
+
+int tool_chargen(int argc, char** argv);  // text-layer glyphs from unifont
+int tool_sjis(int argc, char** argv);     // UTF-8 text to Shift-JIS with CR LF
+int tool_console(int argc, char** argv);  // console output as a PNG
+int tool_font(int argc, char** argv);     // glyph text art to zelb.fnt
+int tool_sheet(int argc, char** argv);    // the display's art on one PNG
+int tool_song(int argc, char** argv);     // one song of a zelb.bgm to WAV, or the list
+int tool_effect(int argc, char** argv);   // one effect of a zelb.efs to WAV
+int tool_chapters(int argc, char** argv); // checks a zelb.dat, or draws its fields
+int tool_opening(int argc, char** argv);  // frames of the opening on one PNG
+int tool_picture(int argc, char** argv);  // the title picture's shape list to PNG
+int tool_pack(int argc, char** argv);     // an eight-colour PNG to the packed picture
+int tool_unpack(int argc, char** argv);   // a packed picture to PNG
+// The automatic player of a checked chapter file: each chapter tried `tries` times.
+int chapters_play(const char* path, int tries);
+
+// A file in the folder of this program (where the build puts the game's data).
+std::string beside_zelbtool(const char* name);

@@ -23,4 +23,6 @@ void display_reset() {
     display.user_chars_saved = false;
     display.saved_user_chars.clear();
     display.simple_graphics_attrs = false;
+    display.charger_mode = 0;
+    for (auto& t : display.charger_tiles) t = 0;
 }

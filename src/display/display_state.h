@@ -1,5 +1,5 @@
 // The display subsystem's state: the pattern registry, the font slots, the text
-// colours and the saved user-defined characters, with one reset for tests.
+// colours, the saved user-defined characters and the charger, with one reset.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -31,6 +31,10 @@ struct DisplayState {
     bool user_chars_saved;                 // a saved copy exists
     std::vector<uint8_t> saved_user_chars; // 8192 bytes while saved
     bool simple_graphics_attrs; // text attribute bit 4: simple graphics, not a vertical line
+
+    // The graphic charger for plane writes (charger.h): its mode and tiles.
+    uint8_t charger_mode;     // 0 off
+    uint8_t charger_tiles[4]; // blue, red, green, fourth
 };
 
 extern DisplayState display;

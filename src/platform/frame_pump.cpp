@@ -32,7 +32,8 @@ void host_vsync() {
     uint64_t frame = machine_clock.vsync_count;
     // A replay ends where its recording stopped; a run that ended by itself before
     // then ends the same way here, so this only stops a game still going.
-    if (s.replaying && s.replay_header.end_frame && frame > s.replay_header.end_frame) host_exit(0);
+    if (!s.ending && s.replaying && s.replay_header.end_frame && frame > s.replay_header.end_frame)
+        host_exit(0);
     frame_events.clear();
     while (scripted_next < scripted.size() && scripted[scripted_next].frame <= frame) {
         InputEvent e = scripted[scripted_next++];
@@ -66,6 +67,8 @@ void host_vsync() {
     trace_frame(frame);
     if (s.backend.present) s.backend.present();
     if (!s.options.wav_file.empty()) wav_capture_pump(machine_clock.now_ns);
+    // Once the run is ending, the frames of the shutdown go by without ending it again.
+    if (s.ending) return;
     if (quit) host_exit(0);
     if (s.options.max_frames && frame >= s.options.max_frames) {
         // The replay ends here too, as if the window had been closed.

@@ -22,6 +22,8 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     s.replaying = false;
     s.recording = false;
     s.finished = false;
+    s.ending = false;
+    s.screenshot_done = false;
     s.replay_header = ReplayHeader{};
     trace_close(); // nothing of an earlier run is traced
     program_dir_set(program_path);

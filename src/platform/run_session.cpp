@@ -63,14 +63,21 @@ void trace_frame(uint64_t frame) {
     std::fputc('\n', trace);
 }
 
+void write_run_screenshot() {
+    RunSession& s = run_session;
+    if (s.screenshot_done || s.options.screenshot_file.empty()) return;
+    s.screenshot_done = true;
+    if (!host_write_screenshot(s.options.screenshot_file))
+        std::fprintf(stderr, "zelb: %s: cannot be written\n", s.options.screenshot_file.c_str());
+}
+
 void host_finish() {
     RunSession& s = run_session;
     if (s.finished) return;
     s.finished = true;
     if (s.recording) replay_record_close(machine_clock.vsync_count);
     s.recording = false;
-    if (!s.options.screenshot_file.empty() && !host_write_screenshot(s.options.screenshot_file))
-        std::fprintf(stderr, "zelb: %s: cannot be written\n", s.options.screenshot_file.c_str());
+    write_run_screenshot();
     if (!s.options.wav_file.empty()) {
         wav_capture_pump(machine_clock.now_ns);
         if (!wav_capture_close())
@@ -81,6 +88,11 @@ void host_finish() {
 }
 
 void host_exit(int code) {
+    RunSession& s = run_session;
     std::fflush(stdout);
+    if (!s.ending) {
+        s.ending = true;
+        write_run_screenshot();
+    }
     end_run(code);
 }

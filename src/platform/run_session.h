@@ -17,6 +17,8 @@ struct RunSession {
     bool recording;
     ReplayHeader replay_header; // what a recording of this run writes at its head
     bool finished;
+    bool ending;          // the run's end was called: the shutdown is under way
+    bool screenshot_done; // written (or failed) already
 };
 
 extern RunSession run_session;
@@ -31,8 +33,12 @@ void trace_close();
 void trace_counter_set(uint16_t (*counter)());
 void host_trace_note(const std::string& line);
 void trace_frame(uint64_t frame);
-// End the run now (window closed, --max-frames, end of script): throws RunEnd with
-// the code; zelb_main catches it, shuts the machine down and finishes the files.
+// End the run now (window closed, --max-frames, end of script): the screenshot is
+// taken of the picture at this moment, then RunEnd is thrown with the code; the
+// program catches it, shuts the machine down and finishes the files. Only the first
+// call ends the run: the frames of the shutdown itself never end it again.
 [[noreturn]] void host_exit(int code);
+// The screenshot of --screenshot, once: at the end of the run or when it is ended.
+void write_run_screenshot();
 // Finish the run's files without exiting (the normal end calls this, then returns).
 void host_finish();

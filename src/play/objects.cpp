@@ -4,6 +4,7 @@
 #include "objects.h"
 
 #include <cstdio>
+#include <string>
 
 #include "chapter_file_error.h"
 #include "chapter_state.h"
@@ -11,6 +12,7 @@
 #include "display/graphics.h"
 #include "display/patterns.h"
 #include "field.h"
+#include "machine/data_files.h"
 #include "machine/game_state.h"
 #include "machine/waits.h"
 #include "motion.h"
@@ -101,7 +103,11 @@ void place_objects() {
         int32_t tries = 0;
         do {
             // Walls that leave no room at all would keep this going for ever.
-            if (tries++ == placement_tries) chapter_file_error();
+            if (tries++ == placement_tries)
+                chapter_file_error(std::string(data_file_path(file_chapters)) + ": chapter " +
+                                   std::to_string(game.chapter) +
+                                   ": its walls leave no free place for an object of size " +
+                                   std::to_string(b.kind));
             b.x = wrap16(random_below(578) + 31);
             b.y = wrap16(random_below(320) + 47);
             b.vx = wrap16((5 - b.kind) * sign16(wrap16(field_centre_x - b.x)));

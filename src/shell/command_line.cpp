@@ -5,14 +5,8 @@
 #include <cctype>
 
 #include "machine/game_state.h"
-#include "platform/program_dir.h"
 
 namespace {
-const char* const data_file_names[7] = {"zelb.pnc", "zelb.scr", "zelb.dat", "zelb.bgm",
-                                        "zelb.efs", "zelb.fnt", "zelbpic"};
-std::string path_buffer; // the program's directory, then the file in use
-size_t path_tail = 0;    // just after the directory
-
 // The usual decimal rule: blanks, an optional sign, digits up to a non-digit,
 // in the 16-bit int of the original (so it wraps as that did).
 uint16_t read_decimal(const std::string& s, size_t p) {
@@ -44,19 +38,4 @@ void parse_game_options(std::vector<std::string> args) {
         default: break;
         }
     }
-}
-
-void find_program_directory(const std::string& program_path) {
-    path_tail = program_dir_length(program_path);
-    path_buffer = program_path.substr(0, path_tail);
-}
-
-std::string program_directory() {
-    return path_buffer.substr(0, path_tail);
-}
-
-const char* data_file_path(DataFile f) {
-    path_buffer.resize(path_tail);
-    path_buffer += data_file_names[f];
-    return path_buffer.c_str();
 }

@@ -8,6 +8,7 @@
 
 #include "machine/game_state.h"
 #include "machine/messages.h"
+#include "machine/run_end_report.h"
 #include "platform/clock.h"
 #include "platform/run_end.h"
 #include "play/motion.h"
@@ -73,6 +74,7 @@ TEST_F(ObjectsTest, NoFreePlaceIsABrokenChapterFile) {
         place_objects();
     } catch (const RunEnd& end) {
         status = end.status;
+        report_run_end(end);
     }
     const std::string terminal = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1);

@@ -70,8 +70,14 @@ inline void big_text(Picture& p, int x, int y, int a, int b, const char* text) {
 
 class PlayTest : public testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(start_headless_machine());
+    void SetUp() override { start_play_machine(); }
+    void TearDown() override { sound_shutdown(); }
+
+    // The machine brought up afresh (a test may start it again with an input
+    // script), the display and sound ready for play, chapter 1 with 3 balls.
+    static void start_play_machine(HostOptions options = HostOptions{}) {
+        sound_shutdown();
+        ASSERT_TRUE(start_headless_machine(options));
         graphics_on();
         clear_pages();
         ASSERT_EQ(register_builtin_patterns(), 0);
@@ -93,7 +99,6 @@ class PlayTest : public testing::Test {
         random_seed(4321);
         game.balls_left = 3;
     }
-    void TearDown() override { sound_shutdown(); }
 
     // Both pages of graphics memory, to compare pictures.
     static std::vector<uint8_t> pages() {

@@ -1,0 +1,194 @@
+// The chapter file read as the game's text-mode scanf reads it: pieces of at most
+// 254 characters, fields written only by numbers actually read, the search from
+// the top for every lookup. Where the original searched on past the end of the
+// file for ever, the search stops there.
+#include "chapter_file.h"
+
+#include <cctype>
+
+#include "chapter_file_error.h"
+#include "machine/data_files.h"
+
+namespace {
+
+bool is_blank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+int16_t scan_numbers(const char* text, int16_t* fields, int count) {
+    const char* p = text;
+    int16_t read = 0;
+    for (int i = 0; i < count; i++) {
+        if (i > 0) {
+            // A literal comma: no blank may stand before it.
+            if (*p != ',') break;
+            p++;
+        }
+        while (*p && is_blank(*p)) p++;
+        if (*p == 0) return read == 0 ? int16_t{-1} : read;
+        const char* q = p;
+        bool negative = false;
+        if (*q == '-' || *q == '+') negative = *q++ == '-';
+        if (!is_digit(*q)) break;
+        // The game's int is 16 bits: a longer number keeps its low 16 bits.
+        uint16_t v = 0;
+        while (is_digit(*q)) v = static_cast<uint16_t>(v * 10 + (*q++ - '0'));
+        fields[i] = static_cast<int16_t>(negative ? static_cast<uint16_t>(-v) : v);
+        read++;
+        p = q;
+    }
+    return read;
+}
+
+int16_t scan_header(const char* text, ChapterHeader& record) {
+    int16_t f[header_fields] = {record.chapter,        record.small_count,  record.medium_count,
+                                record.large_count,    record.gravity_x,    record.gravity_y,
+                                record.force_strength, record.force_cell_x, record.force_cell_y,
+                                record.wall_count};
+    const int16_t n = scan_numbers(text, f, header_fields);
+    record = ChapterHeader{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]};
+    return n;
+}
+
+int16_t scan_wall(const char* text, WallRecord& record) {
+    int16_t f[wall_fields] = {record.chapter, record.wall_number, record.kind,  record.first_x,
+                              record.first_y, record.last_x,      record.last_y};
+    const int16_t n = scan_numbers(text, f, wall_fields);
+    record = WallRecord{f[0], f[1], f[2], f[3], f[4], f[5], f[6]};
+    return n;
+}
+
+void reader_start(ChapterFileReader& reader, FILE* file) {
+    reader.file = file;
+    reader.line = 0;
+    reader.at_line_start = true;
+    reader.piece[0] = 0;
+}
+
+bool read_piece(ChapterFileReader& reader) {
+    int n = 0;
+    while (n < piece_chars) {
+        int c = std::getc(reader.file);
+        if (c == EOF) break;
+        if (c == 0x1A) { // ^Z ends a text file; nothing after it is read
+            std::fseek(reader.file, 0, SEEK_END);
+            break;
+        }
+        if (c == '\r') {
+            const int d = std::getc(reader.file);
+            if (d == '\n')
+                c = '\n';
+            else if (d != EOF)
+                std::ungetc(d, reader.file);
+        }
+        reader.piece[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (n == 0) return false;
+    reader.piece[n] = 0;
+    if (reader.at_line_start) reader.line++;
+    reader.at_line_start = reader.piece[n - 1] == '\n';
+    return true;
+}
+
+SearchResult find_chapter_header(const char* path, int16_t chapter, ChapterHeader& record) {
+    record.chapter = 0;
+    // Chapter 0 is the search's own "nothing found", so it is never looked for.
+    if (chapter == 0) return {SearchEnd::end_of_file, 0};
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return {SearchEnd::no_file, 0};
+    ChapterFileReader reader;
+    reader_start(reader, f);
+    SearchResult result{SearchEnd::found, 0};
+    while (record.chapter != chapter) {
+        if (!read_piece(reader)) {
+            record.chapter = 0;
+            result = {SearchEnd::end_of_file, reader.line};
+            break;
+        }
+        const char first = reader.piece[0];
+        if (first == ';' || first == '#') continue;
+        if (scan_header(reader.piece, record) < 0) {
+            result = {SearchEnd::blank_line, reader.line};
+            break;
+        }
+        result.line = reader.line;
+    }
+    std::fclose(f);
+    return result;
+}
+
+SearchResult find_wall(const char* path, int16_t chapter, int16_t wall_number, WallRecord& record) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return {SearchEnd::no_file, 0};
+    record.chapter = record.wall_number = 0;
+    ChapterFileReader reader;
+    reader_start(reader, f);
+    SearchResult result{SearchEnd::found, 0};
+    while (record.chapter != chapter || record.wall_number != wall_number) {
+        if (!read_piece(reader)) {
+            result = {SearchEnd::end_of_file, reader.line};
+            break;
+        }
+        if (reader.piece[0] != '#') continue;
+        if (scan_wall(reader.piece + 1, record) < 0) {
+            result = {SearchEnd::empty_wall, reader.line};
+            break;
+        }
+        result.line = reader.line;
+    }
+    std::fclose(f);
+    return result;
+}
+
+std::string search_problem(const SearchResult& result, int16_t chapter, int16_t wall_number) {
+    const std::string c = std::to_string(chapter), w = std::to_string(wall_number);
+    const std::string what =
+        wall_number == 0 ? "the header of chapter " + c : "wall " + w + " of chapter " + c;
+    switch (result.end) {
+    case SearchEnd::found: return "";
+    case SearchEnd::no_file: return "cannot be opened to read " + what;
+    case SearchEnd::end_of_file:
+        return wall_number == 0 ? "the file ends without a header line for chapter " + c
+                                : "the file ends without the wall line #" + c + "," + w;
+    case SearchEnd::blank_line:
+        return "blank line in the search for " + what +
+               " (only ';' comments, '#' wall lines "
+               "and header lines may stand before it)";
+    case SearchEnd::empty_wall: return "no number after '#', in the search for " + what;
+    }
+    return "";
+}
+
+namespace {
+[[noreturn]] void broken_file(const char* path, const SearchResult& result,
+                              const std::string& problem) {
+    std::string where = path;
+    if (result.line > 0) where += ":" + std::to_string(result.line);
+    chapter_file_error(where + ": " + problem);
+}
+} // namespace
+
+void read_chapter_header(int16_t chapter, ChapterHeader& record) {
+    const char* path = data_file_path(file_chapters);
+    const SearchResult result = find_chapter_header(path, chapter, record);
+    if (result.end == SearchEnd::blank_line)
+        broken_file(path, result, search_problem(result, chapter, 0));
+    if (result.end == SearchEnd::found && record.wall_count > max_chapter_walls)
+        broken_file(path, result,
+                    "chapter " + std::to_string(chapter) + " counts " +
+                        std::to_string(record.wall_count) + " walls, at most " +
+                        std::to_string(max_chapter_walls) + " fit in the field's wall table");
+}
+
+void read_wall(int16_t chapter, int16_t wall_number, WallRecord& record) {
+    const char* path = data_file_path(file_chapters);
+    const SearchResult result = find_wall(path, chapter, wall_number, record);
+    if (result.end != SearchEnd::found)
+        broken_file(path, result, search_problem(result, chapter, wall_number));
+}

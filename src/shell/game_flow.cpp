@@ -1,0 +1,86 @@
+// The game flow: the opening once, then title, chapter select, a game of chapters,
+// game over with the offer to continue, the score screens, and back to the title.
+#include "game_flow.h"
+
+#include "display/graphic_text.h"
+#include "display/graphics.h"
+#include "display/user_chars.h"
+#include "machine/game_state.h"
+#include "machine/waits.h"
+#include "platform/clock.h"
+#include "play/chapter_loop.h"
+#include "play/random.h"
+#include "screens/opening.h"
+#include "screens/ranking.h"
+#include "screens/title_screen.h"
+#include "sound/music.h"
+
+namespace {
+constexpr int16_t start_balls = 3;
+constexpr int16_t last_chapter = 60;
+constexpr int16_t latest_continue_chapter = 50;
+constexpr int16_t game_over_tune = 5;
+
+// Drawn over the playfield that chapter play left; 1 when the player continues.
+uint16_t game_over() {
+    music_wait_end();
+    music_select(game_over_tune);
+    music_start();
+    music_repeat_off();
+    set_text_colours(4, 4, 2);
+    draw_text_scaled(176, 128, 2, "GAME OVER");
+    set_text_colours(3, 3, 2);
+    draw_text_scaled(80, 256, 2, "CONTINUE? (Y/N)");
+    return ask_yes_no();
+}
+
+// The low 16 bits of the time of day in seconds, from the machine's clock.
+uint16_t time_seed() {
+    return static_cast<uint16_t>(time_of_day_seconds());
+}
+
+bool program_ends() {
+    return game.balls_left == -1 || game.balls_left == -3;
+}
+} // namespace
+
+void game_flow() {
+    play_opening();
+    restore_user_chars();
+    for (;;) {
+        game.score = 0;
+        game.chapter = 1;
+        if (title_screen() == 1) {
+            game.balls_left = -1;
+        } else {
+            game.chapter = select_chapter();
+            fade_out(title_palette);
+            if (game.chapter == 0) game.balls_left = -1;
+        }
+        if (!program_ends()) {
+            uint16_t continue_request;
+            do {
+                continue_request = 0;
+                clear_pages();
+                random_seed(time_seed());
+                game.score = 0;
+                game.balls_left = start_balls;
+                do {
+                    palette_black();
+                    play_chapter();
+                    if (game.balls_left == 0 && game_over() == 1) continue_request = 1;
+                    fade_out(game_palette);
+                    clear_pages();
+                    if (game.chapter > last_chapter) game.chapter = 0;
+                } while (game.balls_left > 0);
+                if (!program_ends()) {
+                    after_game_scores();
+                    if (game.chapter >= 51) game.chapter = latest_continue_chapter;
+                }
+                music_stop();
+            } while (continue_request == 1);
+        }
+        clear_pages();
+        if (program_ends()) return;
+    }
+}

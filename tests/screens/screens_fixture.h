@@ -1,0 +1,222 @@
+// The machine for the high-score and ranking tests: headless, the real display code
+// with a font of distinct made-up glyphs, the real music player with two short tunes,
+// zelb.scr in a folder of the test's own, and the messages caught.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "display/display_state.h"
+#include "display/graphic_text.h"
+#include "display/graphics.h"
+#include "display/patterns.h"
+#include "machine/console.h"
+#include "machine/data_files.h"
+#include "machine/game_state.h"
+#include "machine/messages.h"
+#include "machine/text_screen.h"
+#include "platform/clock.h"
+#include "platform/frame_pump.h"
+#include "platform/graphics_memory.h"
+#include "platform/host.h"
+#include "screens/high_scores.h"
+#include "sound/music.h"
+#include "sound/sound_system.h"
+#include "test_machine.h"
+
+// A picture of one page as colours, worked out by hand from the test font.
+struct Picture {
+    std::vector<uint8_t> colour = std::vector<uint8_t>(640 * 400);
+    uint8_t& at(int x, int y) { return colour[y * 640 + x]; }
+    bool operator==(const Picture&) const = default;
+};
+
+inline Picture page_picture(int page) {
+    Picture p;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++) p.at(x, y) = page_pixel(page, x, y);
+    return p;
+}
+
+// The first pixel where two pictures differ, as a message; empty when equal.
+inline std::string picture_difference(Picture& got, Picture& want) {
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++)
+            if (got.at(x, y) != want.at(x, y))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") cell (" +
+                       std::to_string(x / 16) + ", " + std::to_string(y / 16) + ") is " +
+                       std::to_string(got.at(x, y)) + ", expected " + std::to_string(want.at(x, y));
+    return "";
+}
+
+inline bool wide_dot(uint8_t code, int r, int d) {
+    return display.font_slots[0].wide[code * 32 + 2 * r + d / 8] & (0x80 >> (d % 8));
+}
+inline bool narrow_dot(uint8_t code, int r, int d) {
+    return display.font_slots[0].narrow[code * 16 + r] & (0x80 >> d);
+}
+
+// Cell text of width 16 or 8 dots: colour a where x + y is odd, b where it is even.
+// Mode 0: glyph dots in colour, the rest of the cell 0; mode 1: the rest of the cell
+// in colour, glyph dots 0; mode 2: only the glyph dots change.
+inline void cell_text(Picture& p, int width, int column, int row, int a, int b, int mode,
+                      const char* text) {
+    for (int i = 0; text[i]; i++)
+        for (int r = 0; r < 16; r++)
+            for (int d = 0; d < width; d++) {
+                const uint8_t code = static_cast<uint8_t>(text[i]);
+                const bool dot = width == 16 ? wide_dot(code, r, d) : narrow_dot(code, r, d);
+                const int x = (column + i) * width + d, y = row * 16 + r;
+                const uint8_t colour = static_cast<uint8_t>((x + y) % 2 ? a : b);
+                if (mode == 0)
+                    p.at(x, y) = dot ? colour : 0;
+                else if (mode == 1)
+                    p.at(x, y) = dot ? 0 : colour;
+                else if (dot)
+                    p.at(x, y) = colour;
+            }
+}
+
+// Text at scale 2 from dot (x, y): every glyph dot a 2 x 2 box, colour a where r + d is
+// even and b where it is odd, characters 32 dots apart; nothing else changes.
+inline void big_text(Picture& p, int x, int y, int a, int b, const char* text) {
+    for (int i = 0; text[i]; i++)
+        for (int r = 0; r < 16; r++)
+            for (int d = 0; d < 16; d++) {
+                if (!wide_dot(static_cast<uint8_t>(text[i]), r, d)) continue;
+                for (int j = 0; j < 4; j++)
+                    p.at(x + 32 * i + 2 * d + j % 2, y + 2 * r + j / 2) =
+                        static_cast<uint8_t>((r + d) % 2 ? b : a);
+            }
+}
+
+inline ScoreEntry score_entry(uint16_t score, int16_t chapter, const char* name, const char* date,
+                              const char* time) {
+    ScoreEntry e{};
+    e.score = score;
+    e.chapter = chapter;
+    std::snprintf(e.name, sizeof e.name, "%s", name);
+    std::snprintf(e.date, sizeof e.date, "%s", date);
+    std::snprintf(e.time, sizeof e.time, "%s", time);
+    return e;
+}
+
+inline bool same_entry(const ScoreEntry& a, const ScoreEntry& b) {
+    return a.score == b.score && a.chapter == b.chapter && std::strcmp(a.name, b.name) == 0 &&
+           std::strcmp(a.date, b.date) == 0 && std::strcmp(a.time, b.time) == 0;
+}
+
+inline std::string describe(const ScoreEntry& e) {
+    return std::to_string(e.score) + " " + std::to_string(e.chapter) + " [" + e.name + "] [" +
+           e.date + "] [" + e.time + "]";
+}
+
+inline std::string file_bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline void put_file_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The start time of the machine in the score tests: 3 May 1992, 21:05:09.
+constexpr const char* score_start_time = "1992-05-03T21:05:09";
+
+class ScreensTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        HostOptions options;
+        options.start_time = score_start_time;
+        // A test that waits for keys it never gets ends here instead of hanging.
+        options.max_frames = 20000;
+        ASSERT_TRUE(start_headless_machine(options));
+        messages.terminal = open_memstream(&terminal_text, &terminal_size);
+        graphics_on();
+        clear_pages();
+        ASSERT_EQ(register_builtin_patterns(), 0);
+        ASSERT_EQ(alloc_font(1), 0);
+        // Every glyph differs from every other, so equal pictures mean equal texts.
+        for (int c = 0; c < 256; c++) {
+            for (int i = 0; i < 32; i++)
+                display.font_slots[0].wide[c * 32 + i] = static_cast<uint8_t>(c * 37 + i * 11 + 1);
+            for (int i = 0; i < 16; i++)
+                display.font_slots[0].narrow[c * 16 + i] = static_cast<uint8_t>(c * 53 + i * 7 + 3);
+        }
+        ASSERT_EQ(sound_init(2048), 0);
+        std::string bgm = testing::TempDir() + "screens_test.bgm";
+        put_file_bytes(bgm, "C8D8*E8F8\n");
+        ASSERT_EQ(music_load(bgm.c_str(), 120, 0), 0);
+        sound_enable(3);
+        game.score = 0;
+        game.chapter = 1;
+        high_scores_reset();
+        folder = testing::TempDir() + "scores/";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        path_buffer = folder;
+        path_tail = path_buffer.size();
+        score_file = folder + "zelb.scr";
+    }
+    void TearDown() override {
+        sound_shutdown();
+        std::fclose(messages.terminal);
+        messages.terminal = nullptr;
+        std::free(terminal_text);
+        chmod(folder.c_str(), 0755);
+    }
+
+    // What the game's messages printed on the terminal so far.
+    std::string terminal() {
+        std::fflush(messages.terminal);
+        return std::string(terminal_text, terminal_size);
+    }
+
+    // Characters typed one a frame, from the given frame on (0: the next one).
+    static void type_chars(const std::string& chars, uint64_t first_frame = 0) {
+        uint64_t frame = first_frame ? first_frame : machine_clock.vsync_count + 1;
+        for (char c : chars)
+            pump_add_input({frame++, InputKind::chr, 0, static_cast<uint8_t>(c), 0});
+    }
+
+    std::string folder, score_file;
+    char* terminal_text = nullptr;
+    size_t terminal_size = 0;
+};
+
+// A table of ten different entries, best first, with the odd cases of the file: a
+// completed game (chapter 0), the top score of 16 bits, a name of blanks.
+inline void fill_sample_table() {
+    high_scores[0] = score_entry(65535, 0, "ZELBORAT MAX", "92/12/31", "23:59:59");
+    high_scores[1] = score_entry(40000, 60, "SECOND      ", "92/01/02", "03:04:05");
+    high_scores[2] = score_entry(5000, 12, "            ", "91/11/11", "11:11:11");
+    high_scores[3] = score_entry(5000, 3, "!\"#$%&'()*+,", "90/06/07", "08:09:10");
+    high_scores[4] = score_entry(1234, 7, "ACE         ", "92/05/03", "21:05:09");
+    high_scores[5] = score_entry(1000, 5, "-./012345678", "89/01/01", "00:00:00");
+    high_scores[6] = score_entry(999, 2, ":;<=>?@ABCDE", "88/02/29", "12:00:00");
+    high_scores[7] = score_entry(100, 1, "FGHIJKLMNOPQ", "87/03/04", "05:06:07");
+    high_scores[8] = score_entry(10, 1, "RSTUVWXYZ 12", "86/04/05", "06:07:08");
+    high_scores[9] = score_entry(1, 1, "LAST        ", "85/05/06", "07:08:09");
+}
+
+// The sample table as zelb.scr holds it.
+inline const char* const sample_lines[score_entries] = {
+    "655350 00 ZELBORAT MAX 92/12/31 23:59:59", "400000 60 SECOND       92/01/02 03:04:05",
+    "050000 12              91/11/11 11:11:11", "050000 03 !\"#$%&'()*+, 90/06/07 08:09:10",
+    "012340 07 ACE          92/05/03 21:05:09", "010000 05 -./012345678 89/01/01 00:00:00",
+    "009990 02 :;<=>?@ABCDE 88/02/29 12:00:00", "001000 01 FGHIJKLMNOPQ 87/03/04 05:06:07",
+    "000100 01 RSTUVWXYZ 12 86/04/05 06:07:08", "000010 01 LAST         85/05/06 07:08:09",
+};
+
+inline std::string sample_file(const char* line_end = "\r\n") {
+    std::string s;
+    for (const char* line : sample_lines) s += std::string(line) + line_end;
+    return s;
+}

@@ -1,0 +1,176 @@
+// zelbtool chapters: our zelb.dat passes, and each fault planted in a small chapter
+// file is named with the line it stands on (or the line of the header that counts
+// a missing wall); the contact sheet is written.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tool_run.h"
+
+namespace {
+// Chapters 1..60 of one small object each; a case puts its own lines in the place
+// of some chapters' headers.
+std::string chapter_file(const std::map<int, std::string>& replaced) {
+    std::string text = "; test chapters\n";
+    for (int n = 1; n <= 60; n++) {
+        auto it = replaced.find(n);
+        text += it != replaced.end() ? it->second : std::to_string(n) + ",1,0,0,0,0,0,0,0,0\n";
+    }
+    return text;
+}
+
+// The number of the line that reads exactly `line`, 0 when there is none.
+int line_of(const std::string& text, const std::string& line) {
+    std::istringstream in(text);
+    std::string l;
+    for (int n = 1; std::getline(in, l); n++)
+        if (l == line) return n;
+    return 0;
+}
+
+struct Planted {
+    const char* what;
+    std::map<int, std::string> chapters;
+    const char* fault_line; // the line the report must name; nullptr for none
+    const char* words;      // what the report says there
+};
+} // namespace
+
+TEST(ChaptersTool, NamesTheLineOfEveryPlantedFault) {
+    const Planted cases[] = {
+        {"missing header", {{7, ""}}, nullptr, "no header line for chapter 7"},
+        {"counted wall missing",
+         {{3, "3,1,0,0,0,0,0,0,0,2\n#3,1,2,5,5,6,6\n"}},
+         "3,1,0,0,0,0,0,0,0,2",
+         "no wall line #3,2"},
+        {"wall line before its header, second one missing",
+         {{4, "#4,1,2,5,5,6,6\n4,1,0,0,0,0,0,0,0,2\n"}},
+         "4,1,0,0,0,0,0,0,0,2",
+         "no wall line #4,2"},
+        {"more than 9 walls",
+         {{9, "9,1,0,0,0,0,0,0,0,10\n#9,1,2,2,3,2,3\n#9,2,2,4,3,4,3\n#9,3,2,6,3,6,3\n"
+              "#9,4,2,8,3,8,3\n#9,5,2,10,3,10,3\n#9,6,2,12,3,12,3\n#9,7,2,14,3,14,3\n"
+              "#9,8,2,16,3,16,3\n#9,9,2,18,3,18,3\n#9,10,2,22,3,22,3\n"}},
+         "9,1,0,0,0,0,0,0,0,10",
+         "counts 10 walls, at most 9"},
+        {"wall on the left border",
+         {{5, "5,1,0,0,0,0,0,0,0,1\n#5,1,1,0,5,3,6\n"}},
+         "#5,1,1,0,5,3,6",
+         "leave the field"},
+        {"wall on the bottom border",
+         {{6, "6,1,0,0,0,0,0,0,0,1\n#6,1,2,3,20,30,24\n"}},
+         "#6,1,2,3,20,30,24",
+         "leave the field"},
+        {"wall on the status row",
+         {{11, "11,1,0,0,0,0,0,0,0,1\n#11,1,2,3,1,30,3\n"}},
+         "#11,1,2,3,1,30,3",
+         "leave the field"},
+        {"wall past the right border",
+         {{12, "12,1,0,0,0,0,0,0,0,1\n#12,1,2,36,5,39,6\n"}},
+         "#12,1,2,36,5,39,6",
+         "leave the field"},
+        {"wall over the start place",
+         {{8, "8,1,0,0,0,0,0,0,0,1\n#8,1,2,20,13,20,13\n"}},
+         "#8,1,2,20,13,20,13",
+         "start place"},
+        {"wall just touching the start place from the left",
+         {{13, "13,1,0,0,0,0,0,0,0,1\n#13,1,1,5,12,19,12\n"}},
+         "#13,1,1,5,12,19,12",
+         "start place"},
+        {"first cell after the last",
+         {{14, "14,1,0,0,0,0,0,0,0,1\n#14,1,2,10,5,8,6\n"}},
+         "#14,1,2,10,5,8,6",
+         "first cell lies after its last cell"},
+        {"no free place for a large object",
+         {{15, "15,0,0,1,0,0,0,0,0,1\n#15,1,2,1,2,38,23\n"}},
+         "15,0,0,1,0,0,0,0,0,1",
+         "no free place for an object of radius 15"},
+        {"blank line before a header",
+         {{20, "\n20,1,0,0,0,0,0,0,0,0\n"}},
+         "",
+         "blank line in the search for the header of chapter 20"},
+        {"wall line without a number",
+         {{16, "16,1,0,0,0,0,0,0,0,1\n#\n#16,1,2,5,5,6,6\n"}},
+         "#",
+         "no number after '#'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = chapter_file(c.chapters);
+        const std::string path = write_temp_file("planted.dat", text);
+        const ToolRun r = run_zelbtool("chapters " + path);
+        EXPECT_EQ(r.status, 1) << r.output;
+        const int line = c.fault_line ? line_of(text, c.fault_line) : 0;
+        if (c.fault_line) {
+            ASSERT_GT(line, 0) << "the case plants no such line";
+        }
+        const std::string expected =
+            line > 0 ? path + ":" + std::to_string(line) + ": " : path + ": ";
+        bool named = false;
+        std::istringstream out(r.output);
+        for (std::string l; std::getline(out, l);)
+            if (l.rfind(expected, 0) == 0 && l.find(c.words) != std::string::npos) named = true;
+        EXPECT_TRUE(named) << "expected a line starting \"" << expected << "\" with \"" << c.words
+                           << "\" in:\n"
+                           << r.output;
+    }
+}
+
+TEST(ChaptersTool, NamesEveryProblemOfAFileNotJustTheFirst) {
+    const std::string text = chapter_file({{2, "2,1,0,0,0,0,0,0,0,2\n#2,1,2,0,5,3,6\n"},
+                                           {30, ""},
+                                           {40, "40,1,0,0,0,0,0,0,0,1\n#40,1,2,19,12,20,13\n"}});
+    const std::string path = write_temp_file("many.dat", text);
+    const ToolRun r = run_zelbtool("chapters " + path);
+    EXPECT_EQ(r.status, 1);
+    for (const std::string& s :
+         {path + ":" + std::to_string(line_of(text, "#2,1,2,0,5,3,6")) + ": wall 1 of chapter 2",
+          path + ":" + std::to_string(line_of(text, "2,1,0,0,0,0,0,0,0,2")) + ": chapter 2 counts",
+          path + ": no header line for chapter 30",
+          path + ":" + std::to_string(line_of(text, "#40,1,2,19,12,20,13")) +
+              ": wall 1 of chapter 40",
+          path + ": 4 problems"})
+        EXPECT_NE(r.output.find(s), std::string::npos) << s << " in:\n" << r.output;
+}
+
+TEST(ChaptersTool, PassesGoodFilesAndWarnsOfWallLinesNeverRead) {
+    // Walls right beside the start place, comments, other chapters' walls between
+    // a header and its own walls, a short header that takes the earlier fields.
+    const std::string text =
+        chapter_file({{10, "10,1,0,0,0,0,0,0,0,2\n; the left half is one wall\n"
+                           "#10,2,1,21,2,38,11\n#10,1,1,1,2,18,23\n#10,3,2,5,5,5,5\n"},
+                      {12, "12,2,1,1,1,1,-1,20,13,0\n#99,1,2,5,5,5,5\n"},
+                      {13, "13\n"}});
+    const std::string path = write_temp_file("good.dat", text);
+    const ToolRun r = run_zelbtool("chapters " + path);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(path + ":" + std::to_string(line_of(text, "#10,3,2,5,5,5,5")) +
+                            ": warning: wall 3 of chapter 10: not counted"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find(path + ":" + std::to_string(line_of(text, "#99,1,2,5,5,5,5")) +
+                            ": warning: wall 1 of chapter 99: the chapter has no header"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("chapters 1 to 60 pass"), std::string::npos) << r.output;
+}
+
+TEST(ChaptersTool, OurChaptersPassAndTheSheetIsWritten) {
+    const std::string png = testing::TempDir() + "chapters.png";
+    const ToolRun r = run_zelbtool("chapters " + game_dir() + "/zelb.dat --png " + png);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
+    std::ifstream f(png, std::ios::binary);
+    char head[8] = {};
+    f.read(head, 8);
+    EXPECT_EQ(std::string(head, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST(ChaptersTool, MissingFileAndBadUsage) {
+    EXPECT_EQ(run_zelbtool("chapters " + testing::TempDir() + "none.dat").status, 1);
+    EXPECT_EQ(run_zelbtool("chapters").status, 2);
+    EXPECT_EQ(run_zelbtool("chapters a.dat --png").status, 2);
+    EXPECT_EQ(run_zelbtool("chapters a.dat b.dat").status, 2);
+}

@@ -1,0 +1,341 @@
+// zelbtool chapters FILE.dat [--png OUT.png]: checks a chapter file as the game
+// reads it and names every problem with its line; draws all 60 fields on one sheet.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "display/display_state.h"
+#include "display/graphic_text.h"
+#include "display/graphics.h"
+#include "display/patterns.h"
+#include "machine/game_state.h"
+#include "machine/power_on.h"
+#include "platform/graphics_memory.h"
+#include "platform/png_write.h"
+#include "play/chapter_file.h"
+#include "play/chapter_state.h"
+#include "play/field.h"
+#include "play/game_reset.h"
+#include "zelbtool.h"
+
+namespace {
+constexpr int16_t chapters = 60;
+// The inside of the field in cells, and where placement puts an object's centre.
+constexpr int16_t first_cell_x = 1, last_cell_x = 38, first_cell_y = 2, last_cell_y = 23;
+constexpr int16_t place_left = 31, place_right = 608, place_top = 47, place_bottom = 366;
+// The ball starts here; braking makes it as large as a large object.
+constexpr int16_t start_x = 320, start_y = 208, braking_radius = 15;
+
+struct Finding {
+    int32_t line; // 0: no line of the file
+    std::string text;
+    bool operator<(const Finding& o) const { return line < o.line; }
+};
+
+// One chapter as the game would set it up, for the sheet.
+struct ChapterPlan {
+    bool found = false;
+    ChapterHeader header{};
+    std::vector<WallRecord> walls;
+};
+
+struct CheckResult {
+    bool opened = true;
+    std::vector<Finding> problems, warnings;
+    ChapterPlan plans[chapters + 1];
+};
+
+// Pixels of a wall as chapter play stores it.
+struct Box {
+    int16_t left, top, right, bottom;
+};
+Box wall_box(const WallRecord& w) {
+    return {wrap16(w.first_x * 16), wrap16(w.first_y * 16), wrap16((w.last_x + 1) * 16),
+            wrap16((w.last_y + 1) * 16)};
+}
+// The same test as the game's: the box grown by r holds the point, bounds included.
+bool grown_holds(const Box& b, int16_t r, int x, int y) {
+    return b.left - r <= x && x <= b.right + r && b.top - r <= y && y <= b.bottom + r;
+}
+
+// Whether placement finds a place for a body of this radius: some point of the
+// placement area that no wall grown by the radius holds.
+bool has_free_place(const std::vector<WallRecord>& walls, int16_t r) {
+    std::vector<Box> boxes;
+    for (const auto& w : walls) boxes.push_back(wall_box(w));
+    for (int y = place_top; y <= place_bottom; y++)
+        for (int x = place_left; x <= place_right; x++) {
+            bool free = true;
+            for (const auto& b : boxes)
+                if (grown_holds(b, r, x, y)) {
+                    free = false;
+                    break;
+                }
+            if (free) return true;
+        }
+    return false;
+}
+
+int16_t largest_radius(const ChapterHeader& h) {
+    if (h.large_count > 0) return size_radius(3);
+    if (h.medium_count > 0) return size_radius(2);
+    if (h.small_count > 0) return size_radius(1);
+    return 0; // the empty slots are placed too
+}
+
+std::string wall_name(int16_t chapter, int16_t wall) {
+    return "wall " + std::to_string(wall) + " of chapter " + std::to_string(chapter);
+}
+
+void check_wall(CheckResult& out, const WallRecord& w, int32_t line) {
+    const std::string name = wall_name(w.chapter, w.wall_number);
+    if (w.first_x > w.last_x || w.first_y > w.last_y)
+        out.problems.push_back({line, name + ": its first cell lies after its last cell"});
+    if (w.first_x < first_cell_x || w.last_x > last_cell_x || w.first_y < first_cell_y ||
+        w.last_y > last_cell_y)
+        out.problems.push_back(
+            {line, name + ": cells x " + std::to_string(w.first_x) + ".." +
+                       std::to_string(w.last_x) + ", y " + std::to_string(w.first_y) + ".." +
+                       std::to_string(w.last_y) + " leave the field (x 1..38, y 2..23)"});
+    if (grown_holds(wall_box(w), braking_radius, start_x, start_y))
+        out.problems.push_back({line, name + ": lies over the ball's start place (cells x 19..20, "
+                                             "y 12..13)"});
+}
+
+// A search that stopped on a faulty line; each such line is named once.
+void search_fault(CheckResult& out, std::set<int32_t>& named, const SearchResult& r,
+                  int16_t chapter, int16_t wall) {
+    if (named.insert(r.line).second)
+        out.problems.push_back({r.line, search_problem(r, chapter, wall)});
+}
+
+void check_chapter(CheckResult& out, const char* path, int16_t n, std::set<int32_t>& named) {
+    ChapterPlan& plan = out.plans[n];
+    const SearchResult r = find_chapter_header(path, n, plan.header);
+    if (r.end == SearchEnd::blank_line) {
+        search_fault(out, named, r, n, 0);
+        return;
+    }
+    if (r.end != SearchEnd::found) {
+        out.problems.push_back({0, "no header line for chapter " + std::to_string(n)});
+        return;
+    }
+    plan.found = true;
+    const ChapterHeader& h = plan.header;
+    if (h.wall_count > max_chapter_walls)
+        out.problems.push_back({r.line, "chapter " + std::to_string(n) + " counts " +
+                                            std::to_string(h.wall_count) + " walls, at most " +
+                                            std::to_string(max_chapter_walls) + " fit"});
+    const int16_t walls = std::min(h.wall_count, max_chapter_walls);
+    for (int16_t k = 1; k <= walls; k++) {
+        WallRecord w{};
+        const SearchResult wr = find_wall(path, n, k, w);
+        if (wr.end == SearchEnd::empty_wall) {
+            search_fault(out, named, wr, n, k);
+        } else if (wr.end != SearchEnd::found) {
+            out.problems.push_back({r.line, "chapter " + std::to_string(n) + " counts " +
+                                                std::to_string(h.wall_count) +
+                                                " walls, but there is no wall line #" +
+                                                std::to_string(n) + "," + std::to_string(k)});
+        } else {
+            check_wall(out, w, wr.line);
+            plan.walls.push_back(w);
+        }
+    }
+    const int16_t r_obj = largest_radius(h);
+    if (!has_free_place(plan.walls, r_obj))
+        out.problems.push_back({r.line, "the walls of chapter " + std::to_string(n) +
+                                            " leave no free place for an object of radius " +
+                                            std::to_string(r_obj)});
+}
+
+// Wall lines that the game never reads: for a chapter without a header, beyond its
+// count, or a second line for the same wall. Not errors, but likely slips.
+void find_unread_walls(CheckResult& out, const char* path) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return;
+    ChapterFileReader reader;
+    reader_start(reader, f);
+    std::set<std::pair<int16_t, int16_t>> seen;
+    while (read_piece(reader)) {
+        if (reader.piece[0] != '#') continue;
+        WallRecord w{};
+        if (scan_wall(reader.piece + 1, w) < 2) continue;
+        const std::string name = wall_name(w.chapter, w.wall_number);
+        const bool known = w.chapter >= 1 && w.chapter <= chapters && out.plans[w.chapter].found;
+        if (!known) {
+            out.warnings.push_back({reader.line, name + ": the chapter has no header line"});
+        } else if (w.wall_number < 1 || w.wall_number > out.plans[w.chapter].header.wall_count) {
+            out.warnings.push_back(
+                {reader.line, name + ": not counted by the chapter's header (" +
+                                  std::to_string(out.plans[w.chapter].header.wall_count) +
+                                  " walls), so never read"});
+        } else if (!seen.insert({w.chapter, w.wall_number}).second) {
+            out.warnings.push_back(
+                {reader.line, name + ": a second line for the same wall; the first one counts"});
+        }
+    }
+    std::fclose(f);
+}
+
+CheckResult check_file(const char* path) {
+    CheckResult out;
+    if (FILE* f = std::fopen(path, "rb"))
+        std::fclose(f);
+    else {
+        out.opened = false;
+        return out;
+    }
+    std::set<int32_t> named;
+    for (int16_t n = 1; n <= chapters; n++) check_chapter(out, path, n, named);
+    find_unread_walls(out, path);
+    std::stable_sort(out.problems.begin(), out.problems.end());
+    std::stable_sort(out.warnings.begin(), out.warnings.end());
+    return out;
+}
+
+void print_findings(const char* path, const std::vector<Finding>& list, const char* label) {
+    for (const auto& p : list) {
+        if (p.line > 0)
+            std::fprintf(stderr, "%s:%d: %s%s\n", path, p.line, label, p.text.c_str());
+        else
+            std::fprintf(stderr, "%s: %s%s\n", path, label, p.text.c_str());
+    }
+}
+
+// ---- The contact sheet: every field drawn by chapter play's own code ----------
+
+constexpr int sheet_columns = 6, sheet_rows = 10;
+constexpr int cell_width = screen_width / 2, cell_height = screen_height / 2, cell_gap = 4;
+
+void draw_field(int16_t n, const ChapterPlan& plan) {
+    draw_to_page(1);
+    clear_drawing_page();
+    draw_to_page(0);
+    clear_drawing_page();
+    set_text_colours(2, 2, 2);
+    char label[80];
+    if (!plan.found) {
+        std::snprintf(label, sizeof label, "%02d  NO HEADER", n);
+        draw_text_16(0, 0, label);
+        return;
+    }
+    const ChapterHeader& h = plan.header;
+    game.chapter = n; // the dark field from chapter 51
+    draw_force_field(h.gravity_x, h.gravity_y, wrap16(h.force_cell_x * 16),
+                     wrap16(h.force_cell_y * 16), h.force_strength);
+    for (const auto& w : plan.walls) {
+        const Box b = wall_box(w);
+        draw_wall(b.left, b.top, b.right, b.bottom, w.kind);
+    }
+    draw_wall(0, 16, 640, 32, 1);
+    draw_wall(0, 384, 640, 400, 1);
+    draw_wall(0, 32, 16, 400, 1);
+    draw_wall(624, 32, 640, 400, 1);
+    draw_pattern(309, 197, pattern_handles[pattern_ball]);
+    if (h.force_strength != 0) { // the force point: a ring of four lines and a cross
+        const int16_t fx = wrap16(h.force_cell_x * 16), fy = wrap16(h.force_cell_y * 16);
+        draw_line(wrap16(fx - 8), fy, fx, wrap16(fy - 8), 15);
+        draw_line(fx, wrap16(fy - 8), wrap16(fx + 8), fy, 15);
+        draw_line(wrap16(fx + 8), fy, fx, wrap16(fy + 8), 15);
+        draw_line(fx, wrap16(fy + 8), wrap16(fx - 8), fy, 15);
+        draw_line(wrap16(fx - 4), fy, wrap16(fx + 4), fy, 15);
+        draw_line(fx, wrap16(fy - 4), fx, wrap16(fy + 4), 15);
+    }
+    std::snprintf(label, sizeof label, "%02d S%d M%d L%d G%d,%d F%d", n, h.small_count,
+                  h.medium_count, h.large_count, h.gravity_x, h.gravity_y, h.force_strength);
+    draw_text_16(0, 0, label);
+}
+
+bool write_sheet(const CheckResult& check, const char* png, std::string& error) {
+    HostOptions options;
+    options.headless = true;
+    options.start_time = "2026-01-01T12:00:00";
+    if (!machine_power_on(options, headless_backend(), "zelbtool", error)) return false;
+    game_reset();
+    graphics_on();
+    set_palette(game_palette);
+    if (alloc_font(1) != 0 || register_builtin_patterns() != 0) {
+        error = "no memory";
+        return false;
+    }
+    const std::string font = beside_zelbtool("zelb.fnt");
+    if (load_font(font.c_str()) < 0) {
+        error = font + ": cannot be read";
+        return false;
+    }
+    const int width = sheet_columns * (cell_width + cell_gap) + cell_gap;
+    const int height = sheet_rows * (cell_height + cell_gap) + cell_gap;
+    std::vector<uint32_t> sheet(width * height, 0x303030);
+    std::vector<uint32_t> page(screen_width * screen_height);
+    const int16_t saved_chapter = game.chapter;
+    for (int16_t n = 1; n <= chapters; n++) {
+        draw_field(n, check.plans[n]);
+        gfx_render_shown_page(page.data());
+        const int left = cell_gap + (n - 1) % sheet_columns * (cell_width + cell_gap);
+        const int top = cell_gap + (n - 1) / sheet_columns * (cell_height + cell_gap);
+        // Half size, each sheet pixel the mean of four page pixels.
+        for (int y = 0; y < cell_height; y++)
+            for (int x = 0; x < cell_width; x++) {
+                uint32_t sum[3] = {0, 0, 0};
+                for (int k = 0; k < 4; k++) {
+                    const uint32_t c = page[(2 * y + k / 2) * screen_width + 2 * x + k % 2];
+                    for (int ch = 0; ch < 3; ch++) sum[ch] += c >> (16 - 8 * ch) & 0xFF;
+                }
+                sheet[(top + y) * width + left + x] =
+                    (sum[0] / 4) << 16 | (sum[1] / 4) << 8 | sum[2] / 4;
+            }
+    }
+    game.chapter = saved_chapter;
+    if (!write_png_rgb(png, sheet.data(), width, height)) {
+        error = std::string(png) + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int tool_chapters(int argc, char** argv) {
+    const bool with_png = argc == 4 && std::string(argv[2]) == "--png";
+    const bool with_play = argc == 4 && std::string(argv[2]) == "--play";
+    if (argc != 2 && !with_png && !with_play) {
+        std::fputs("usage: zelbtool chapters FILE.dat [--png OUT.png | --play TRIES]\n", stderr);
+        return 2;
+    }
+    const char* path = argv[1];
+    const CheckResult check = check_file(path);
+    if (!check.opened) {
+        std::fprintf(stderr, "%s: cannot be opened\n", path);
+        return 1;
+    }
+    print_findings(path, check.problems, "");
+    print_findings(path, check.warnings, "warning: ");
+    if (with_png) {
+        std::string error;
+        if (!write_sheet(check, argv[3], error)) {
+            std::fprintf(stderr, "zelbtool chapters: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (with_play && check.problems.empty()) {
+        char* end = nullptr;
+        const long tries = std::strtol(argv[3], &end, 10);
+        if (*end || tries < 1 || tries > 1000) {
+            std::fprintf(stderr, "zelbtool chapters: '%s' is not a number of tries (1..1000)\n",
+                         argv[3]);
+            return 2;
+        }
+        return chapters_play(path, static_cast<int>(tries));
+    }
+    if (!check.problems.empty()) {
+        std::fprintf(stderr, "%s: %zu problem%s\n", path, check.problems.size(),
+                     check.problems.size() == 1 ? "" : "s");
+        return 1;
+    }
+    std::printf("%s: chapters 1 to %d pass\n", path, chapters);
+    return 0;
+}

@@ -1,0 +1,351 @@
+// zelbtool chapters FILE.dat --play N: a simple automatic player tries every chapter
+// N times in the headless machine with chapter play's own motion and object rules,
+// to show that each chapter can be cleared and how hard it is.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/display_state.h"
+#include "display/graphics.h"
+#include "display/patterns.h"
+#include "machine/game_state.h"
+#include "machine/power_on.h"
+#include "platform/graphics_memory.h"
+#include "platform/run_end.h"
+#include "play/chapter_file.h"
+#include "play/chapter_state.h"
+#include "play/game_reset.h"
+#include "play/motion.h"
+#include "play/objects.h"
+#include "play/random.h"
+#include "zelbtool.h"
+
+namespace {
+constexpr int16_t chapters = 60;
+// Five minutes of play at the usual pace of about 19 steps a second.
+constexpr int32_t step_limit = 5700;
+
+enum class Outcome { cleared, crashed, hostile, spark, out_of_steps };
+
+bool set_up(const char* path, int16_t n, uint16_t seed) {
+    ChapterHeader h{};
+    if (find_chapter_header(path, n, h).end != SearchEnd::found) return false;
+    game.chapter = n;
+    chapter_state_reset();
+    ChapterState& cs = chapter_state;
+    cs.gravity_x = h.gravity_x;
+    cs.gravity_y = h.gravity_y;
+    cs.force_strength = h.force_strength;
+    cs.force_x = wrap16(h.force_cell_x * 16);
+    cs.force_y = wrap16(h.force_cell_y * 16);
+    cs.small_count = h.small_count;
+    cs.medium_count = h.medium_count;
+    cs.large_count = h.large_count;
+    cs.wall_count = h.wall_count < 0 ? int16_t{0} : std::min(h.wall_count, max_chapter_walls);
+    for (int16_t k = 1; k <= cs.wall_count; k++) {
+        WallRecord w{};
+        if (find_wall(path, n, k, w).end != SearchEnd::found) return false;
+        cs.walls[k] = Wall{w.kind, wrap16(w.first_x * 16), wrap16(w.first_y * 16),
+                           wrap16((w.last_x + 1) * 16), wrap16((w.last_y + 1) * 16)};
+    }
+    random_seed(seed);
+    place_objects();
+    return true;
+}
+
+int sq(int v) {
+    return v * v;
+}
+
+// How the automatic player steers: one of -3, 0, 3 on each axis, as the keys give.
+struct Steer {
+    int16_t x = 0, y = 0;
+    bool fire = false;
+};
+
+struct Point {
+    int x, y;
+};
+
+// Whether the segment from a to b passes through the box grown by g.
+bool segment_hits(const Wall& w, int g, Point a, Point b) {
+    for (int k = 0; k <= 16; k++) {
+        const int x = a.x + (b.x - a.x) * k / 16, y = a.y + (b.y - a.y) * k / 16;
+        if (w.left - g <= x && x <= w.right + g && w.top - g <= y && y <= w.bottom + g) return true;
+    }
+    return false;
+}
+
+// The first step toward a goal: straight there, or round the corner of the first
+// wall in the way.
+Point waypoint(Point from, Point goal) {
+    const ChapterState& cs = chapter_state;
+    for (int16_t w = 1; w <= cs.wall_count; w++) {
+        const Wall& wall = cs.walls[w];
+        if (!segment_hits(wall, 12, from, goal)) continue;
+        const Point corners[4] = {{wall.left - 30, wall.top - 30},
+                                  {wall.right + 30, wall.top - 30},
+                                  {wall.left - 30, wall.bottom + 30},
+                                  {wall.right + 30, wall.bottom + 30}};
+        int best = -1, best_len = 1 << 30;
+        for (int c = 0; c < 4; c++) {
+            const Point p{std::clamp(corners[c].x, 40, 600), std::clamp(corners[c].y, 56, 360)};
+            if (segment_hits(wall, 8, from, p)) continue;
+            const int len = std::abs(p.x - from.x) + std::abs(p.y - from.y) +
+                            std::abs(goal.x - p.x) + std::abs(goal.y - p.y);
+            if (len < best_len) {
+                best_len = len;
+                best = c;
+            }
+        }
+        if (best >= 0)
+            return {std::clamp(corners[best].x, 40, 600), std::clamp(corners[best].y, 56, 360)};
+    }
+    return goal;
+}
+
+// Something that loses the ball on touch: a hostile object or a spark.
+struct Danger {
+    int x, y, vx, vy;
+};
+
+// The ball's wanted velocity becomes key presses.
+Steer toward_velocity(const Body& ball, int want_x, int want_y) {
+    Steer s;
+    s.x = want_x > ball.vx + 1 ? 3 : want_x < ball.vx - 1 ? -3 : 0;
+    s.y = want_y > ball.vy + 1 ? 3 : want_y < ball.vy - 1 ? -3 : 0;
+    return s;
+}
+
+// Heads for the goal at the wanted speed, unless something deadly is near where it
+// will be in a few steps: then away from it, off the border.
+Steer plan(const Body& ball, Point goal, int speed, const std::vector<Danger>& dangers) {
+    int flee_x = 0, flee_y = 0;
+    bool danger = false;
+    for (const auto& d : dangers) {
+        const int px = d.x + 3 * d.vx, py = d.y + 3 * d.vy;
+        const int d2 =
+            std::min(sq(px - ball.x) + sq(py - ball.y), sq(d.x - ball.x) + sq(d.y - ball.y));
+        if (d2 >= sq(110)) continue;
+        danger = true;
+        const int n = std::max(1, std::abs(ball.x - px) + std::abs(ball.y - py));
+        flee_x += (ball.x - px) * 18 * 110 / n / std::max(40, n);
+        flee_y += (ball.y - py) * 18 * 110 / n / std::max(40, n);
+    }
+    if (danger) {
+        if (ball.x < 70) flee_x += 10;
+        if (ball.x > 570) flee_x -= 10;
+        if (ball.y < 86) flee_y += 10;
+        if (ball.y > 330) flee_y -= 10;
+        const int m = std::max(18, std::abs(flee_x) + std::abs(flee_y));
+        return toward_velocity(ball, flee_x * 18 / m, flee_y * 18 / m);
+    }
+    const int gx = goal.x - ball.x, gy = goal.y - ball.y;
+    const int gn = std::max(1, std::abs(gx) + std::abs(gy));
+    const int v = std::min(speed, gn / 4 + 2);
+    int want_x = gx * v / gn, want_y = gy * v / gn;
+    if (ball.x < 60) want_x = std::max(want_x, 6);
+    if (ball.x > 580) want_x = std::min(want_x, -6);
+    if (ball.y < 76) want_y = std::max(want_y, 6);
+    if (ball.y > 340) want_y = std::min(want_y, -6);
+    return toward_velocity(ball, want_x, want_y);
+}
+
+// Keep clear of everything deadly; pick the nearest object and run through it
+// toward the border or hard wall closest to it, going round the walls in the way.
+Steer bot_steer() {
+    const ChapterState& cs = chapter_state;
+    const Body& ball = cs.bodies[0];
+    const int16_t t = cs.time_left;
+    std::vector<Danger> dangers;
+    for (int16_t i = 1; i <= object_slots; i++) {
+        const Body& b = cs.bodies[i];
+        const bool spark = b.kind == 0 && t < 0 && i > 15 + t / 50;
+        if (b.kind == -1 || spark) dangers.push_back({b.x, b.y, b.vx, b.vy});
+    }
+    int best = -1, best_d2 = 1 << 30;
+    for (int16_t i = 1; i <= object_slots; i++) {
+        const Body& b = cs.bodies[i];
+        if (b.kind <= 0) continue;
+        const int d2 = sq(b.x - ball.x) + sq(b.y - ball.y);
+        if (d2 < best_d2) {
+            best_d2 = d2;
+            best = i;
+        }
+    }
+    if (best < 0) return plan(ball, {320, 208}, 4, dangers);
+    const Body& o = cs.bodies[best];
+    // The nearest hard thing to throw it at: a border or a hard wall.
+    int aim_x = o.x < 320 ? 0 : 640, aim_y = o.y;
+    int aim_d = std::min(o.x - 16, 623 - o.x);
+    if (std::min(o.y - 32, 383 - o.y) < aim_d) {
+        aim_d = std::min(o.y - 32, 383 - o.y);
+        aim_x = o.x;
+        aim_y = o.y < 208 ? 0 : 400;
+    }
+    for (int16_t w = 1; w <= cs.wall_count; w++) {
+        const Wall& wall = cs.walls[w];
+        if (wall.kind != 1) continue;
+        const int cx = std::clamp<int>(o.x, wall.left, wall.right);
+        const int cy = std::clamp<int>(o.y, wall.top, wall.bottom);
+        const int d = std::abs(cx - o.x) + std::abs(cy - o.y);
+        if (d < aim_d) {
+            aim_d = d;
+            aim_x = cx;
+            aim_y = cy;
+        }
+    }
+    // Come from behind the object, never near the border, then charge through it.
+    const int ax = aim_x - o.x, ay = aim_y - o.y;
+    const int an = std::max(1, std::abs(ax) + std::abs(ay));
+    const int ox = o.x - ball.x, oy = o.y - ball.y;
+    const bool lined_up = ox * ax + oy * ay > 0 &&
+                          sq(ox * ay - oy * ax) < sq(14) * (sq(ax) + sq(ay)) &&
+                          sq(ox) + sq(oy) < sq(120);
+    Point goal;
+    int speed;
+    if (lined_up && dangers.empty()) {
+        // Charge: full speed along the aim, so the push throws it hard.
+        Steer s = toward_velocity(ball, ax * 18 / an, ay * 18 / an);
+        s.fire = o.kind == 3 && sq(ox) + sq(oy) < sq(40);
+        return s;
+    }
+    if (lined_up) {
+        goal = {o.x, o.y};
+        speed = 17;
+    } else {
+        goal = {std::clamp(o.x - ax * 34 / an, 70, 570), std::clamp(o.y - ay * 34 / an, 86, 330)};
+        speed = 10;
+    }
+    Steer s = plan(ball, waypoint({ball.x, ball.y}, goal), speed, dangers);
+    s.fire = lined_up && o.kind == 3 && sq(ox) + sq(oy) < sq(40) && dangers.empty();
+    return s;
+}
+
+// The ball's part of the game step with the automatic player's keys, as the keys
+// would set it.
+void bot_control() {
+    ChapterState& cs = chapter_state;
+    Body& ball = cs.bodies[0];
+    ball_control(); // no key is held: the brake timer and the braking steer
+    if (ball.timer > 0) return;
+    Steer s = bot_steer();
+    // Too fast for a hard wall: brake on the faster axes whatever the plan was.
+    if (std::abs(ball.vx) + std::abs(ball.vy) > 20 || sq(ball.vx) + sq(ball.vy) > sq(17)) {
+        s.x = wrap16(-3 * sign16(ball.vx));
+        s.y = wrap16(-3 * sign16(ball.vy));
+    }
+    cs.steer_x = s.x;
+    cs.steer_y = s.y;
+    if (s.fire && ball.timer == -7) {
+        ball.kind = 3;
+        ball.timer = 7;
+    }
+}
+
+// One chapter from its set-up to its end, by the steps of the game loop without the
+// drawing and the pacing.
+Outcome play_once(int32_t& steps) {
+    ChapterState& cs = chapter_state;
+    for (steps = 0; steps < step_limit; steps++) {
+        cs.parity = wrap16(cs.parity ^ 1);
+        if (cs.time_left > -450) cs.time_left--;
+        cs.steer_x = cs.steer_y = 0;
+        bot_control();
+        const int16_t was_crashed = cs.crashed;
+        ball_motion();
+        Body& ball = cs.bodies[0];
+        ball.x = wrap16(ball.x + ball.vx);
+        ball.y = wrap16(ball.y + ball.vy);
+        cs.prev_ball_kind = ball.kind;
+        if (cs.crashed) {
+            if (was_crashed) return Outcome::spark;
+            for (int16_t j = 1; j <= object_slots; j++)
+                if (cs.bodies[j].kind == -1 &&
+                    std::abs(cs.bodies[j].x - ball.x) + std::abs(cs.bodies[j].y - ball.y) < 60)
+                    return Outcome::hostile;
+            return Outcome::crashed;
+        }
+        cs.empty_slots = 0;
+        if (cs.merge_cooldown > 0) cs.merge_cooldown--;
+        for (int16_t i = 1; i <= object_slots; i++) {
+            Body& b = cs.bodies[i];
+            if (b.kind == 0) {
+                cs.empty_slots++;
+                if (cs.time_left < 0 && i > 15 + cs.time_left / 50) spark_step(i);
+                continue;
+            }
+            if (b.timer > 0) {
+                b.timer--;
+                cs.steer_x = cs.steer_y = 0;
+            } else {
+                steer_object(i);
+            }
+            apply_forces(i);
+            object_contacts(i);
+            object_walls(i);
+            if (cs.object_crashed) {
+                break_object(i);
+                if (b.kind == 0) {
+                    cs.steer_x = cs.steer_y = cs.object_crashed = 0;
+                    continue;
+                }
+            } else if (cs.object_collided) {
+                merge_objects(i, cs.contact_partner);
+            }
+            b.x = wrap16(b.x + b.vx);
+            b.y = wrap16(b.y + b.vy);
+            cs.steer_x = cs.steer_y = cs.object_crashed = 0;
+        }
+        if (cs.empty_slots == 16) return Outcome::cleared;
+    }
+    return Outcome::out_of_steps;
+}
+} // namespace
+
+int chapters_play(const char* path, int tries) {
+    HostOptions options;
+    options.headless = true;
+    options.start_time = "2026-01-01T12:00:00";
+    std::string error;
+    if (!machine_power_on(options, headless_backend(), "zelbtool", error)) {
+        std::fprintf(stderr, "zelbtool chapters: %s\n", error.c_str());
+        return 1;
+    }
+    game_reset();
+    graphics_on();
+    if (register_builtin_patterns() != 0) {
+        std::fprintf(stderr, "zelbtool chapters: no memory\n");
+        return 1;
+    }
+    std::printf("chapter  cleared  steps  crashed  hostile  spark  out of steps\n");
+    int never = 0;
+    for (int16_t n = 1; n <= chapters; n++) {
+        int counts[5] = {0, 0, 0, 0, 0};
+        long clear_steps = 0;
+        for (int k = 0; k < tries; k++) {
+            try {
+                if (!set_up(path, n, static_cast<uint16_t>(1000 * n + k))) {
+                    std::fprintf(stderr, "%s: chapter %d cannot be read\n", path, n);
+                    return 1;
+                }
+            } catch (const RunEnd& end) {
+                std::fprintf(stderr, "%s: chapter %d: %s\n", path, n, end.detail.c_str());
+                return 1;
+            }
+            int32_t steps = 0;
+            const Outcome o = play_once(steps);
+            counts[static_cast<int>(o)]++;
+            if (o == Outcome::cleared) clear_steps += steps;
+        }
+        if (counts[0] == 0) never++;
+        std::printf("%7d  %3d/%-3d  %5ld  %7d  %7d  %5d  %12d\n", n, counts[0], tries,
+                    counts[0] ? clear_steps / counts[0] : 0L, counts[1], counts[2], counts[3],
+                    counts[4]);
+    }
+    std::printf("chapters never cleared: %d\n", never);
+    return 0;
+}

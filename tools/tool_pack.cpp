@@ -1,0 +1,126 @@
+// zelbtool pack IN.png OUT and zelbtool unpack FILE OUT.png: an eight-colour picture
+// in the title colours to the viewer's packed form and back, for people to look at.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <png.h>
+#include <string>
+#include <vector>
+
+#include "display/graphics.h"
+#include "platform/png_write.h"
+#include "viewer/packed_picture.h"
+#include "zelbtool.h"
+
+namespace {
+// Colour n of the title screen as 0xRRGGBB.
+uint32_t title_rgb(int n) {
+    const uint8_t* e = title_palette + 3 * n;
+    return (e[0] * 17u) << 16 | (e[1] * 17u) << 8 | e[2] * 17u;
+}
+
+// A PNG of any kind as 0xRRGGBB pixels; false with a message.
+bool read_png_rgb(const char* path, std::vector<uint32_t>& rgb, int& width, int& height,
+                  std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) {
+        error = std::string(path) + ": " + image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+        error = std::string(path) + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    width = int(image.width);
+    height = int(image.height);
+    rgb.resize(size_t(width) * height);
+    for (size_t i = 0; i < rgb.size(); i++)
+        rgb[i] = uint32_t(bytes[3 * i]) << 16 | uint32_t(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
+    return true;
+}
+} // namespace
+
+int tool_pack(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: zelbtool pack IN.png OUT\n", stderr);
+        return 2;
+    }
+    std::vector<uint32_t> rgb;
+    int width = 0, height = 0;
+    std::string error;
+    if (!read_png_rgb(argv[1], rgb, width, height, error)) {
+        std::fprintf(stderr, "zelbtool pack: %s\n", error.c_str());
+        return 1;
+    }
+    if (width != picture_width || height != picture_height) {
+        std::fprintf(stderr, "zelbtool pack: %s: the picture is %dx%d, not 640x400\n", argv[1],
+                     width, height);
+        return 1;
+    }
+    std::vector<uint8_t> colours(rgb.size());
+    for (size_t i = 0; i < rgb.size(); i++) {
+        int n = 0;
+        while (n < 8 && title_rgb(n) != rgb[i]) n++;
+        if (n == 8) {
+            std::fprintf(stderr,
+                         "zelbtool pack: %s: pixel (%d, %d) is #%06X, not one of the eight "
+                         "title colours\n",
+                         argv[1], int(i % picture_width), int(i / picture_width), rgb[i]);
+            return 1;
+        }
+        colours[i] = uint8_t(n);
+    }
+    std::vector<uint8_t> packed(packed_picture_bytes);
+    pack_picture(colours.data(), packed.data());
+    std::string temp = std::string(argv[2]) + ".part";
+    std::ofstream out(temp, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(packed.data()), long(packed.size()));
+    out.close();
+    if (!out || std::rename(temp.c_str(), argv[2]) != 0) {
+        std::fprintf(stderr, "zelbtool pack: cannot write %s\n", argv[2]);
+        std::remove(temp.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int tool_unpack(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: zelbtool unpack FILE OUT.png\n", stderr);
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "zelbtool unpack: cannot open %s: %s\n", argv[1],
+                     std::strerror(errno));
+        return 1;
+    }
+    std::vector<uint8_t> packed((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+    if (packed.size() != size_t(packed_picture_bytes)) {
+        std::fprintf(stderr, "zelbtool unpack: %s: %zu bytes, a packed picture has 96000\n",
+                     argv[1], packed.size());
+        return 1;
+    }
+    std::vector<uint8_t> planes(3 * picture_plane_bytes);
+    uint8_t* blue = planes.data();
+    uint8_t* red = blue + picture_plane_bytes;
+    uint8_t* green = red + picture_plane_bytes;
+    unpack_picture(packed.data(), blue, red, green);
+    std::vector<uint32_t> rgb(picture_width * picture_height);
+    for (int y = 0; y < picture_height; y++)
+        for (int x = 0; x < picture_width; x++)
+            rgb[y * picture_width + x] = title_rgb(plane_colour(blue, red, green, x, y));
+    if (!write_png_rgb(argv[2], rgb.data(), picture_width, picture_height)) {
+        std::fprintf(stderr, "zelbtool unpack: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
