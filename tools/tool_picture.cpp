@@ -1,5 +1,16 @@
 // zelbtool picture SRC OUT.png: draws the title picture from its shape list (a text
 // file under data/picture/) in the eight title colours. Same source, same picture.
+//
+// One command a line, later ones drawn over earlier ones, '#' starts a comment. INK is a
+// colour 0..7, "a/b" a checkerboard of a and b, or "a%b" colour a with every fourth dot b.
+//   fill INK                      box X1 Y1 X2 Y2 INK          line X1 Y1 X2 Y2 INK
+//   disc CX CY R INK              ellipse CX CY RX RY INK      ring CX CY RX RY WIDTH INK
+//   poly INK X1 Y1 X2 Y2 X3 Y3 ...           (a filled polygon of three or more corners)
+//   ramp Y1 Y2 FROM TO            rows Y1..Y2 shading from colour FROM to colour TO
+//   sphere CX CY R DARK BRIGHT    a ball lit from the upper left, round on the monitor
+//   floor HORIZON CX FOCAL EYE TILE INK_A INK_B   tiles seen from EYE/100 above the floor
+//   path X Y VX VY G STEPS EVERY RADIUS INK        a body thrown under gravity, speeds /100
+//   stars COUNT SEED X1 Y1 X2 Y2 INK               scattered dots from a fixed seed
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -137,16 +148,19 @@ void draw_line(Canvas& cv, int x1, int y1, int x2, int y2, const Ink& ink) {
 }
 
 // A ball lit from the upper left: colours lo (the shadowed side) to hi (the highlight).
+// The monitor shows the 400 rows at the height of 480 square dots, so the ball is r dots
+// wide and 5/6 r high, and looks round there.
 void draw_sphere(Canvas& cv, int cx, int cy, int r, int lo, int hi) {
     const double lx = -0.45, ly = -0.6, lz = 0.66; // the light, about unit length
-    for (int y = cy - r; y <= cy + r; y++)
+    const int ry = (5 * r + 3) / 6;
+    for (int y = cy - ry; y <= cy + ry; y++)
         for (int x = cx - r; x <= cx + r; x++) {
-            double u = (x - cx) / (r + 0.5), v = (y - cy) / (r + 0.5), d = u * u + v * v;
+            double u = (x - cx) / (r + 0.5), v = (y - cy) / (ry + 0.5), d = u * u + v * v;
             if (d > 1.0) continue;
             double w = std::sqrt(1.0 - d);
             double diffuse = std::max(0.0, u * lx + v * ly + w * lz);
-            double spec = std::pow(std::max(0.0, 2 * diffuse * w - lz), 12);
-            cv.put_level(x, y, lo, hi, 0.08 + 0.72 * diffuse + 0.5 * spec);
+            double shine = std::pow(std::max(0.0, 2 * diffuse * w - lz), 12);
+            cv.put_level(x, y, lo, hi, 0.06 + 0.62 * diffuse + 0.55 * shine);
         }
 }
 
@@ -159,6 +173,23 @@ void draw_path(Canvas& cv, double x, double y, double vx, double vy, double g, i
         x += vx;
         y += vy;
         vy += g;
+    }
+}
+
+// A floor of square tiles seen from above its plane, its horizon at row hy: eye height
+// and tile side in hundredths of a unit, the focal length in dots. Tiles too small to see
+// near the horizon take ink_a.
+void draw_floor(Canvas& cv, int hy, int cx, int focal, int eye, int tile, const Ink& ink_a,
+                const Ink& ink_b) {
+    for (int y = hy + 1; y < H; y++) {
+        double z = focal * (eye / 100.0) / (y - hy); // distance of the row
+        double side = tile / 100.0;
+        bool tiny = side * focal / z < 3.0;
+        for (int x = 0; x < W; x++) {
+            double u = (x - cx) * z / focal;
+            long i = long(std::floor(u / side)), j = long(std::floor(z / side));
+            cv.put(x, y, tiny || (i + j) % 2 == 0 ? ink_a : ink_b);
+        }
     }
 }
 
@@ -190,6 +221,18 @@ bool run_line(Canvas& cv, Parser& p, const std::string& cmd) {
         if (!p.number(a) || !p.number(b) || !p.number(c) || !p.number(d) || !p.ink(ink) || !p.end())
             return false;
         fill_ellipse(cv, a, b, c, d, ink);
+    } else if (cmd == "ring") { // ring CX CY RX RY WIDTH INK: the edge of an ellipse
+        int width;
+        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.number(d) || !p.number(width) ||
+            !p.ink(ink) || !p.end())
+            return false;
+        for (int y = b - d; y <= b + d; y++)
+            for (int x = a - c; x <= a + c; x++) {
+                double u = (x - a) / (c + 0.5), v = (y - b) / (d + 0.5);
+                double iu = (x - a) / (c - width + 0.5), iv = (y - b) / (d - width + 0.5);
+                if (u * u + v * v <= 1.0 && (c <= width || d <= width || iu * iu + iv * iv > 1.0))
+                    cv.put(x, y, ink);
+            }
     } else if (cmd == "disc") { // disc CX CY R INK
         if (!p.number(a) || !p.number(b) || !p.number(c) || !p.ink(ink) || !p.end()) return false;
         fill_ellipse(cv, a, b, c, c, ink);
@@ -232,6 +275,14 @@ bool run_line(Canvas& cv, Parser& p, const std::string& cmd) {
             return false;
         if (every < 1) return p.fail("a path's dot spacing is at least 1");
         draw_path(cv, a, b, c / 100.0, d / 100.0, g / 100.0, steps, every, f, ink);
+    } else if (cmd == "floor") { // floor HORIZON CX FOCAL EYE TILE INK_A INK_B
+        Ink ink_b;
+        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.number(d) || !p.number(e) ||
+            !p.ink(ink) || !p.ink(ink_b) || !p.end())
+            return false;
+        if (c < 1 || d < 1 || e < 1)
+            return p.fail("a floor's focal length, eye and tile are positive");
+        draw_floor(cv, a, b, c, d, e, ink, ink_b);
     } else if (cmd == "stars") { // stars COUNT SEED X1 Y1 X2 Y2 INK
         int count, seed;
         if (!p.number(count) || !p.number(seed) || !p.number(a) || !p.number(b) || !p.number(c) ||

@@ -1,11 +1,12 @@
-// The loan is a memfd of one GraphicsLoan, filled from the drawing page before the
-// start and copied back after the end; only the descriptor's number crosses, in the
-// environment. posix_spawn never goes through a shell.
+// The loan is a memfd of one GraphicsLoan, sealed at its size, filled from the drawing
+// page before the start and copied back after the end; only the descriptor's number
+// crosses, in the environment. posix_spawn never goes through a shell.
 #include "child_program.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/mman.h>
@@ -77,10 +78,12 @@ bool spawn_and_wait(const char* path, int fd) {
 } // namespace
 
 bool run_child_program(const char* path) {
-    int fd = memfd_create("zelb graphics", MFD_CLOEXEC);
+    int fd = memfd_create("zelb graphics", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) return false;
     void* map = MAP_FAILED;
-    if (ftruncate(fd, sizeof(GraphicsLoan)) == 0)
+    // Sealed at its size: a child that shrank the file would make our reads fault.
+    if (ftruncate(fd, sizeof(GraphicsLoan)) == 0 &&
+        fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0)
         map = mmap(nullptr, sizeof(GraphicsLoan), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED) {
         close(fd);

@@ -23,7 +23,7 @@ const char* host_usage() {
            "  /J               read the joystick (game controller) besides the keyboard\n"
            "  /B               no music and no sound effects\n"
            "  /Dn              one game step lasts at least n frames (0..8, default 3)\n"
-           "host options:\n"
+           "host options (every argument that starts with --; an unknown one is refused):\n"
            "  --headless       run without a window, in virtual time, as fast as possible\n"
            "  --input=FILE     take input from a script (docs/INPUT.md)\n"
            "  --record=FILE    write a replay of this run\n"
@@ -34,6 +34,8 @@ const char* host_usage() {
            "  --trace=FILE     write the input state of every frame\n"
            "  --start-time=YYYY-MM-DDTHH:MM:SS  the local time at start\n"
            "  --max-frames=N   end the run after N frames\n"
+           "  --chapter=N      skip the opening and the title, start a game at chapter N\n"
+           "                   (1..60; for making and testing chapters; kept in replays)\n"
            "  --window-scale=N window size as N times 640x400 (1..8)\n"
            "  --fullscreen     start in fullscreen (Alt+Enter toggles)\n"
            "  --square-pixels  do not stretch to the 4:3 monitor shape\n"
@@ -133,6 +135,12 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
                 o.max_frames = n;
             else
                 error = "--max-frames needs a number of frames above 0, not '" + value + "'";
+        } else if (name == "--chapter") {
+            ok = has_value && parse_number(value, n, 1, 60);
+            if (ok)
+                o.start_chapter = static_cast<int>(n);
+            else
+                error = "--chapter needs a chapter from 1 to 60, not '" + value + "'";
         } else if (name == "--window-scale") {
             ok = has_value && parse_number(value, n, 1, 8);
             if (ok)
@@ -150,6 +158,17 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
         return false;
     }
     return true;
+}
+
+std::string chapter_option(int chapter) {
+    return "--chapter=" + std::to_string(chapter);
+}
+
+int chapter_from_option(const std::string& arg) {
+    const std::string head = "--chapter=";
+    if (arg.compare(0, head.size(), head) != 0) return 0;
+    uint64_t n;
+    return parse_number(arg.substr(head.size()), n, 1, 60) ? static_cast<int>(n) : 0;
 }
 
 void local_time_now(int64_t& seconds, std::string& text) {

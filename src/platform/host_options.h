@@ -18,6 +18,7 @@ struct HostOptions {
     int window_scale = 0;    // 0 = fit the desktop
     bool fullscreen = false;
     bool square_pixels = false;
+    int start_chapter = 0; // --chapter: a game starts there at once (0: normal play)
     bool help = false;
     bool version = false;
 };
@@ -28,6 +29,10 @@ struct HostOptions {
 bool parse_host_options(int argc, char** argv, HostOptions& options,
                         std::vector<std::string>& game_args, std::string& error);
 const char* host_usage();
+// The option that starts a game at a chapter, as a replay records it among the
+// game's own options ("--chapter=N"), and its reading (0 when arg is not it).
+std::string chapter_option(int chapter);
+int chapter_from_option(const std::string& arg);
 
 // Parse YYYY-MM-DDTHH:MM:SS into seconds since 1970 (read as local time).
 bool parse_start_time(const std::string& text, int64_t& seconds);

@@ -42,11 +42,47 @@ uint16_t time_seed() {
 bool program_ends() {
     return game.balls_left == -1 || game.balls_left == -3;
 }
+
+// A game from its start to its end, continues included: the chapters one after
+// another until the balls run out, the score screens, and a continued game again.
+void play_games() {
+    uint16_t continue_request;
+    do {
+        continue_request = 0;
+        clear_pages();
+        random_seed(time_seed());
+        game.score = 0;
+        game.balls_left = start_balls;
+        do {
+            palette_black();
+            play_chapter();
+            if (game.balls_left == 0 && game_over() == 1) continue_request = 1;
+            fade_out(game_palette);
+            clear_pages();
+            if (game.chapter > last_chapter) game.chapter = 0;
+        } while (game.balls_left > 0);
+        if (!program_ends()) {
+            after_game_scores();
+            if (game.chapter >= 51) game.chapter = latest_continue_chapter;
+        }
+        music_stop();
+    } while (continue_request == 1);
+}
 } // namespace
 
-void game_flow() {
-    play_opening();
-    restore_user_chars();
+void game_flow(int16_t start_chapter) {
+    if (start_chapter > 0) {
+        // A chapter maker's start: no opening (so the characters it would have
+        // used go back at once) and no title before the first game.
+        restore_user_chars();
+        game.chapter = start_chapter;
+        play_games();
+        clear_pages();
+        if (program_ends()) return;
+    } else {
+        play_opening();
+        restore_user_chars();
+    }
     for (;;) {
         game.score = 0;
         game.chapter = 1;
@@ -57,29 +93,7 @@ void game_flow() {
             fade_out(title_palette);
             if (game.chapter == 0) game.balls_left = -1;
         }
-        if (!program_ends()) {
-            uint16_t continue_request;
-            do {
-                continue_request = 0;
-                clear_pages();
-                random_seed(time_seed());
-                game.score = 0;
-                game.balls_left = start_balls;
-                do {
-                    palette_black();
-                    play_chapter();
-                    if (game.balls_left == 0 && game_over() == 1) continue_request = 1;
-                    fade_out(game_palette);
-                    clear_pages();
-                    if (game.chapter > last_chapter) game.chapter = 0;
-                } while (game.balls_left > 0);
-                if (!program_ends()) {
-                    after_game_scores();
-                    if (game.chapter >= 51) game.chapter = latest_continue_chapter;
-                }
-                music_stop();
-            } while (continue_request == 1);
-        }
+        if (!program_ends()) play_games();
         clear_pages();
         if (program_ends()) return;
     }

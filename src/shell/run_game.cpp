@@ -12,11 +12,11 @@
 #include "startup.h"
 #include "zelb_main.h"
 
-int run_game(const std::vector<std::string>& game_args) {
+int run_game(const std::vector<std::string>& game_args, int start_chapter) {
     int status = 0;
     try {
         if (start_up(game_args) != 0) return 1;
-        game_flow();
+        game_flow(static_cast<int16_t>(start_chapter));
     } catch (const RunEnd& end) {
         if (end.message) {
             restore_machine();

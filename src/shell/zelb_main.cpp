@@ -38,9 +38,17 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         return 2;
     }
     game_reset();
+    int start_chapter = options.start_chapter;
     if (run_session.replaying) {
+        // A replay brings its own options; a chapter start among them is the host's.
         game_args.resize(1);
-        for (const auto& a : run_session.replay_header.game_args) game_args.push_back(a);
+        start_chapter = 0;
+        for (const auto& a : run_session.replay_header.game_args) {
+            if (int c = chapter_from_option(a))
+                start_chapter = c;
+            else
+                game_args.push_back(a);
+        }
     }
     std::string used = "args";
     for (size_t i = 1; i < game_args.size(); i++) used += " " + game_args[i];
@@ -48,6 +56,7 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
     if (!options.record_file.empty()) {
         std::vector<std::string> play_args(game_args.begin() + (game_args.empty() ? 0 : 1),
                                            game_args.end());
+        if (start_chapter) play_args.push_back(chapter_option(start_chapter));
         if (!host_begin_recording(play_args, error)) {
             std::fprintf(stderr, "zelb: %s\n", error.c_str());
             host_finish();
@@ -56,7 +65,7 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
     }
     int code;
     try {
-        code = run_game(game_args);
+        code = run_game(game_args, start_chapter);
     } catch (const RunEnd& end) {
         std::fflush(stdout); // what the game printed comes before the host's last words
         code = end.status;

@@ -7,4 +7,5 @@
 int zelb_main(int argc, char** argv, const HostBackend& window_backend,
               bool (*open_window)(const HostOptions&, std::string&));
 // The game itself, once the machine is up: start-up, game flow, shutdown.
-int run_game(const std::vector<std::string>& game_args);
+// start_chapter 1..60 skips the opening and the title for a game there (0: normal play).
+int run_game(const std::vector<std::string>& game_args, int start_chapter = 0);

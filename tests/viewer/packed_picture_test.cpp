@@ -152,4 +152,51 @@ TEST(ZelbtoolPack, RefusesWhatIsNotAPackedPicture) {
         EXPECT_FALSE(std::ifstream(dir + left).good()) << left;
 }
 
+TEST(ZelbtoolPicture, DrawsTheSameShapesTheSameWay) {
+    std::string dir = testing::TempDir();
+    std::string source = write_temp_file("shapes.txt", "# two shapes\n"
+                                                       "fill 2\n"
+                                                       "box 8 0 15 0 7   # one group of white\n"
+                                                       "disc 320 200 40 3/5\n");
+    for (const char* out : {"shapes-1.png", "shapes-2.png"}) {
+        ProgramResult r = run_program("zelbtool picture " + source + " " + dir + out);
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    int w = 0, h = 0;
+    std::vector<uint32_t> a = read_png_pixels(dir + "shapes-1.png", w, h);
+    ASSERT_EQ(w, picture_width);
+    ASSERT_EQ(h, picture_height);
+    EXPECT_TRUE(a == read_png_pixels(dir + "shapes-2.png", w, h));
+    EXPECT_EQ(a[0], title_rgb(2));
+    EXPECT_EQ(a[8], title_rgb(7));
+    EXPECT_EQ(a[15], title_rgb(7));
+    EXPECT_EQ(a[16], title_rgb(2));
+    // The checkerboard of the disc: colour 3 where x + y is even, 5 where it is odd.
+    EXPECT_EQ(a[200 * picture_width + 320], title_rgb(3));
+    EXPECT_EQ(a[200 * picture_width + 321], title_rgb(5));
+}
+
+TEST(ZelbtoolPicture, NamesTheFileAndLineOfABadShape) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"fill 1\nsquare 1 2 3 1\n", ":2: unknown command 'square'"},
+        {"\n\nbox 1 2 3 4 8\n", ":3: colour '8' is not within 0..7"},
+        {"disc 1 2 x 4\n", ":1: a number is missing or malformed"},
+        {"poly 3 1 1 5 5\n", ":1: a polygon needs three corners"},
+        {"poly 3 1 1 5 5 9\n", ":1: a polygon corner lacks its y"},
+        {"line 1 2 3 4 5 6\n", ":1: '6' after the last argument"},
+        {"sphere 1 2 3 6 2\n", ":1: a sphere's dark colour comes first"},
+        {"fill 1/x\n", ":1: colour '1/x' is malformed"},
+        {"path 1 1 1 1 1 10 0 1 7\n", ":1: a path's dot spacing is at least 1"},
+    };
+    int n = 0;
+    for (const auto& [text, message] : cases) {
+        std::string source = write_temp_file("bad-" + std::to_string(n) + ".txt", text);
+        std::string out = testing::TempDir() + "bad-" + std::to_string(n++) + ".png";
+        ProgramResult r = run_program("zelbtool picture " + source + " " + out);
+        EXPECT_EQ(r.status, 1) << text;
+        EXPECT_NE(r.out.find(source + message), std::string::npos) << text << r.out;
+        EXPECT_FALSE(std::ifstream(out).good()) << text;
+    }
+}
+
 } // namespace

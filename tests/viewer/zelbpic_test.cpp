@@ -3,6 +3,8 @@
 // damaged or missing loan with status 1 and nothing written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -80,6 +82,18 @@ TEST(Zelbpic, CannotBeStartedWhereThereIsNoProgram) {
     EXPECT_FALSE(run_child_program((dir + "no-such-zelbpic").c_str()));
     EXPECT_FALSE(run_child_program((dir + "not-a-program").c_str()));
     EXPECT_EQ(graphics_memory.planes[0][0][0], 0x3C);
+}
+
+TEST(Zelbpic, AChildCannotShrinkTheLoanUnderTheGame) {
+    ASSERT_TRUE(start_headless_machine());
+    std::string script = testing::TempDir() + "shrinking-child";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "truncate -s 0 /proc/self/fd/$ZELB_GRAPHICS_FD 2>/dev/null\n"
+                             "printf 'Z' >/proc/self/fd/$ZELB_GRAPHICS_FD 2>/dev/null\n";
+    chmod(script.c_str(), 0755);
+    graphics_memory.planes[0][1][5] = 0x77;
+    ASSERT_TRUE(run_child_program(script.c_str()));
+    EXPECT_EQ(graphics_memory.planes[0][1][5], 0x77); // the page came back whole
 }
 
 TEST(Zelbpic, RefusesADamagedOrMissingLoanWithStatus1) {
