@@ -118,15 +118,6 @@ inline std::string describe(const ScoreEntry& e) {
            e.date + "] [" + e.time + "]";
 }
 
-inline std::string file_bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-inline void put_file_bytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The start time of the machine in the score tests: 3 May 1992, 21:05:09.
 constexpr const char* score_start_time = "1992-05-03T21:05:09";
 
@@ -152,7 +143,7 @@ class ScreensTest : public testing::Test {
         }
         ASSERT_EQ(sound_init(2048), 0);
         std::string bgm = testing::TempDir() + "screens_test.bgm";
-        put_file_bytes(bgm, "C8D8*E8F8\n");
+        write_whole_file(bgm, "C8D8*E8F8\n");
         ASSERT_EQ(music_load(bgm.c_str(), 120, 0), 0);
         sound_enable(3);
         game.score = 0;
