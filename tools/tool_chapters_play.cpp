@@ -74,7 +74,7 @@ struct Point {
 bool segment_hits(const Wall& w, int g, Point a, Point b) {
     for (int k = 0; k <= 16; k++) {
         const int x = a.x + (b.x - a.x) * k / 16, y = a.y + (b.y - a.y) * k / 16;
-        if (w.left - g <= x && x <= w.right + g && w.top - g <= y && y <= w.bottom + g) return true;
+        if (reaches_wall(w, wrap16(x), wrap16(y), wrap16(g))) return true;
     }
     return false;
 }
@@ -176,13 +176,13 @@ Steer bot_steer() {
             best = i;
         }
     }
-    if (best < 0) return plan(ball, {320, 208}, 4, dangers);
+    if (best < 0) return plan(ball, {ball_start_x, ball_start_y}, 4, dangers);
     const Body& o = cs.bodies[best];
     // The nearest hard thing to throw it at: a border or a hard wall.
     int aim_x = o.x < 320 ? 0 : 640, aim_y = o.y;
-    int aim_d = std::min(o.x - 16, 623 - o.x);
-    if (std::min(o.y - 32, 383 - o.y) < aim_d) {
-        aim_d = std::min(o.y - 32, 383 - o.y);
+    int aim_d = std::min(o.x - field_left, field_right - o.x);
+    if (std::min(o.y - field_top, field_bottom - o.y) < aim_d) {
+        aim_d = std::min(o.y - field_top, field_bottom - o.y);
         aim_x = o.x;
         aim_y = o.y < 208 ? 0 : 400;
     }

@@ -35,16 +35,16 @@ bool in_grown_wall(int16_t x, int16_t y, int16_t r) {
     return false;
 }
 
-bool spark_slot(int16_t slot) {
-    const int16_t t = chapter_state.time_left;
-    return t < 0 && slot > 15 + t / 50;
-}
-
 void erase_spark(const Body& b) {
     restore_background(wrap16(b.x - 11), wrap16(b.y - 11), pattern_handles[pattern_braking_ball]);
 }
 
 } // namespace
+
+bool spark_slot(int16_t slot) {
+    const int16_t t = chapter_state.time_left;
+    return t < 0 && slot > 15 + t / 50;
+}
 
 int16_t ball_pattern(int16_t kind) {
     return wrap16(kind - 2);
@@ -108,8 +108,8 @@ void place_objects() {
                                    std::to_string(game.chapter) +
                                    ": its walls leave no free place for an object of size " +
                                    std::to_string(b.kind));
-            b.x = wrap16(random_below(578) + 31);
-            b.y = wrap16(random_below(320) + 47);
+            b.x = wrap16(random_below(place_right - place_left + 1) + place_left);
+            b.y = wrap16(random_below(place_bottom - place_top + 1) + place_top);
             b.vx = wrap16((5 - b.kind) * sign16(wrap16(field_centre_x - b.x)));
             b.vy = wrap16((5 - b.kind) * sign16(wrap16(field_centre_y - b.y)));
             b.timer = 0;
