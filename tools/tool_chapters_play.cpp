@@ -275,7 +275,7 @@ Outcome play_once(int32_t& steps) {
             Body& b = cs.bodies[i];
             if (b.kind == 0) {
                 cs.empty_slots++;
-                if (cs.time_left < 0 && i > 15 + cs.time_left / 50) spark_step(i);
+                if (spark_slot(i)) spark_step(i);
                 continue;
             }
             if (b.timer > 0) {
