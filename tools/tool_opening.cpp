@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "display/display_state.h"
 #include "display/graphics.h"
 #include "display/user_chars.h"
+#include "machine/console.h"
 #include "machine/frame_counter.h"
 #include "machine/power_on.h"
 #include "platform/clock.h"
@@ -111,6 +111,7 @@ int tool_opening(int argc, char** argv) {
         std::fprintf(stderr, "zelbtool opening: %s: cannot be read\n", glyphs.c_str());
         return 1;
     }
+    console_write("\x1b[>1h\x1b[>5h\x1b[2J"); // as start-up leaves the text screen
     frame_hooks_install();
     graphics_on();
     capture.frames.resize(shot_count);

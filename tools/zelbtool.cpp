@@ -29,6 +29,7 @@ const Command commands[] = {
      "                       music steps in which each song's tune sounds"},
     {"effect", tool_effect, "effect FILE.efs N OUT.wav  a sound effect to WAV"},
     {"opening", tool_opening, "opening OUT.png [DIR]  frames of the opening on one PNG"},
+    {"title", tool_title, "title OUT.png [DIR]  the title, ranking and chapter select on one PNG"},
     {"picture", tool_picture, "picture SRC OUT.png  the title picture's shape list to PNG"},
     {"pack", tool_pack, "pack IN.png OUT      an 8-colour PNG in the title colours, packed"},
     {"unpack", tool_unpack, "unpack FILE OUT.png  a packed picture to PNG"},
@@ -44,11 +45,14 @@ void usage(FILE* out) {
 }
 } // namespace
 
-std::string beside_zelbtool(const char* name) {
+std::string zelbtool_path() {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return name;
-    std::string path(self, n);
+    return n > 0 ? std::string(self, n) : std::string("zelbtool");
+}
+
+std::string beside_zelbtool(const char* name) {
+    const std::string path = zelbtool_path();
     return path.substr(0, program_dir_length(path)) + name;
 }
 

@@ -12,11 +12,14 @@ int tool_song(int argc, char** argv);     // one song of a zelb.bgm to WAV, or t
 int tool_effect(int argc, char** argv);   // one effect of a zelb.efs to WAV
 int tool_chapters(int argc, char** argv); // checks a zelb.dat, or draws its fields
 int tool_opening(int argc, char** argv);  // frames of the opening on one PNG
+int tool_title(int argc, char** argv);    // the title screen and chapter select on one PNG
 int tool_picture(int argc, char** argv);  // the title picture's shape list to PNG
 int tool_pack(int argc, char** argv);     // an eight-colour PNG to the packed picture
 int tool_unpack(int argc, char** argv);   // a packed picture to PNG
 // The automatic player of a checked chapter file: each chapter tried `tries` times.
 int chapters_play(const char* path, int tries);
 
-// A file in the folder of this program (where the build puts the game's data).
+// This program's own path ("zelbtool" when the system does not tell it), and a file
+// in its folder (where the build puts the game's data).
+std::string zelbtool_path();
 std::string beside_zelbtool(const char* name);

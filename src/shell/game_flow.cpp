@@ -2,12 +2,15 @@
 // game over with the offer to continue, the score screens, and back to the title.
 #include "game_flow.h"
 
+#include <string>
+
 #include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "display/user_chars.h"
 #include "machine/game_state.h"
 #include "machine/waits.h"
 #include "platform/clock.h"
+#include "platform/run_session.h"
 #include "play/chapter_loop.h"
 #include "play/random.h"
 #include "screens/opening.h"
@@ -45,23 +48,35 @@ bool program_ends() {
 
 // A game from its start to its end, continues included: the chapters one after
 // another until the balls run out, the score screens, and a continued game again.
+// The trace (--trace) notes where each game and chapter begins and where a game
+// ends, for the people who make chapters and for the tests of the flow.
 void play_games() {
     uint16_t continue_request;
     do {
         continue_request = 0;
         clear_pages();
-        random_seed(time_seed());
+        const uint16_t seed = time_seed();
+        random_seed(seed);
+        host_trace_note("game seed " + std::to_string(seed));
         game.score = 0;
         game.balls_left = start_balls;
         do {
             palette_black();
+            host_trace_note("chapter " + std::to_string(game.chapter) + " score " +
+                            std::to_string(game.score) + " balls " +
+                            std::to_string(game.balls_left));
             play_chapter();
-            if (game.balls_left == 0 && game_over() == 1) continue_request = 1;
+            if (game.balls_left == 0) {
+                host_trace_note("game over");
+                if (game_over() == 1) continue_request = 1;
+            }
             fade_out(game_palette);
             clear_pages();
             if (game.chapter > last_chapter) game.chapter = 0;
         } while (game.balls_left > 0);
         if (!program_ends()) {
+            host_trace_note("scores score " + std::to_string(game.score) + " chapter " +
+                            std::to_string(game.chapter));
             after_game_scores();
             if (game.chapter >= 51) game.chapter = latest_continue_chapter;
         }

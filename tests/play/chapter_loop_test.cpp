@@ -5,6 +5,7 @@
 #include "play/chapter_loop.h"
 
 #include <algorithm>
+#include <array>
 
 #include "machine/data_files.h"
 #include "machine/frame_counter.h"
@@ -87,6 +88,32 @@ TEST_F(ChapterLoopTest, NoChapterDataGivesMinusThreeWithNothingDrawn) {
     }
 }
 
+TEST_F(ChapterLoopTest, ABrokenChapterFileEndsTheRunFromSetUp) {
+    struct Case {
+        const char* file;
+        const char* detail; // after "zelb: <path>"
+    } cases[] = {
+        {"1,1,0,0,0,0,0,0,0,2\n#1,1,1,3,3,4,4\n", ":2: the file ends without the wall line #1,2"},
+        {"1,1,0,0,0,0,0,0,0,12\n", ":1: chapter 1 counts 12 walls"},
+        {"; chapters\n\n1,1,0,0,0,0,0,0,0,0\n", ":2: blank line"},
+    };
+    for (const auto& c : cases) {
+        write_chapters(c.file);
+        int status = -1;
+        std::string detail;
+        try {
+            play_chapter();
+        } catch (const RunEnd& end) {
+            status = end.status;
+            detail = end.detail;
+            EXPECT_STREQ(end.message, "ZELB.DAT \x83\x47\x83\x89\x81\x5b\n\r");
+        }
+        EXPECT_EQ(status, 1) << c.file;
+        EXPECT_EQ(detail.rfind(data_file_path(file_chapters) + std::string(c.detail), 0), 0u)
+            << detail;
+    }
+}
+
 TEST_F(ChapterLoopTest, NoObjectsIsClearedInTheFirstStepWithTheSpecialBonus) {
     write_chapters("1,0,0,0,0,0,0,0,0,1\n#1,1,2,3,3,5,5\n");
     EXPECT_EQ(play(), -1000);
@@ -115,6 +142,88 @@ TEST_F(ChapterLoopTest, BallLostAgainstAHardWallCostsOneBall) {
     EXPECT_TRUE(chapter_state.crashed);
     EXPECT_EQ(effects.current, 7);
     EXPECT_EQ(music.current_song, 4);
+}
+
+TEST_F(ChapterLoopTest, SetUpTakesTheChapterFromTheFile) {
+    struct Case {
+        const char* what;
+        const char* file;
+        int16_t chapter;
+        int16_t wall_count;
+        Wall first_wall;
+        int16_t objects, time_left, force_x, force_y;
+    } cases[] = {
+        {"walls in pixels, the force point in cells",
+         "2,1,1,1,1,-1,2,20,13,2\n#2,1,1,3,4,5,6\n#2,2,7,30,20,31,20\n", 2, 2,
+         Wall{1, 48, 64, 96, 112}, 3, 780 + 100 + 50 + 25, 320, 208},
+        {"a negative wall count: no walls, none read", "2,0,0,1,0,0,0,0,0,-2\n", 2, 0, Wall{}, 1,
+         780 + 100, 0, 0},
+        {"more than 16 objects: the extra small ones dropped", "2,9,3,6,0,0,0,1,1,0\n", 2, 0,
+         Wall{}, 16, 780 + 600 + 150 + 7 * 25, 16, 16},
+        {"no time from chapter 51", "52,2,0,0,0,0,0,0,0,0\n", 52, 0, Wall{}, 2, 50, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_chapters(c.file);
+        game.chapter = c.chapter;
+        clear_pages();
+        palette_black();
+        ASSERT_TRUE(chapter_set_up());
+        const ChapterState& cs = chapter_state;
+        EXPECT_EQ(cs.wall_count, c.wall_count);
+        if (c.wall_count > 0) {
+            const Wall& w = cs.walls[1];
+            EXPECT_EQ(
+                (std::array<int16_t, 5>{w.kind, w.left, w.top, w.right, w.bottom}),
+                (std::array<int16_t, 5>{c.first_wall.kind, c.first_wall.left, c.first_wall.top,
+                                        c.first_wall.right, c.first_wall.bottom}));
+            // Drawn on both pages.
+            EXPECT_NE(page_pixel(1, w.left + 4, w.top + 4), 0);
+            EXPECT_EQ(page_pixel(0, w.left + 4, w.top + 4), page_pixel(1, w.left + 4, w.top + 4));
+        }
+        int objects = 0;
+        for (int i = 1; i <= 16; i++) objects += cs.bodies[i].kind != 0;
+        EXPECT_EQ(objects, c.objects);
+        EXPECT_EQ(cs.time_left, c.time_left);
+        EXPECT_EQ(cs.force_x, c.force_x);
+        EXPECT_EQ(cs.force_y, c.force_y);
+        EXPECT_EQ(music.current_song, 2);
+        EXPECT_EQ(music.repeat, 0);
+        EXPECT_EQ(graphics_memory.analog_palette[2][1], game_palette[2 * 3 + 1]);
+    }
+}
+
+TEST_F(ChapterLoopTest, TimeTunesSparksAndTheFlash) {
+    write_chapters("55,1,0,0,0,0,0,0,0,0\n");
+    game.chapter = 55;
+    struct Case {
+        int16_t before, after;
+        bool tune_6;
+        int16_t first_spark; // lowest slot that sparks
+    } cases[] = {{1, 0, true, 0},       {26, 25, false, 0},     {-1, -2, false, 16},
+                 {-49, -50, false, 15}, {-449, -450, false, 7}, {-450, -450, false, 7}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(chapter_set_up());
+        ChapterState& cs = chapter_state;
+        cs.time_left = c.before;
+        cs.bodies[1] = Body{3, 100, 300, 0, 0, 50}; // keeps the chapter going
+        Body before[17];
+        std::copy(std::begin(cs.bodies), std::end(cs.bodies), before);
+        EXPECT_FALSE(game_step()) << c.before;
+        EXPECT_EQ(cs.time_left, c.after) << c.before;
+        EXPECT_EQ(music.current_song == 6 && music.repeat == 1 && music.playing, c.tune_6)
+            << c.before;
+        for (int i = 2; i <= 16; i++)
+            EXPECT_EQ(cs.bodies[i] == before[i], c.first_spark == 0 || i < c.first_spark)
+                << c.before << " slot " << i;
+        // The ball's colour flashes with the step's parity (1 after the first step).
+        EXPECT_EQ(graphics_memory.analog_palette[15][0], 13);
+        EXPECT_EQ(graphics_memory.analog_palette[15][2], 7);
+        EXPECT_FALSE(game_step());
+        EXPECT_EQ(graphics_memory.analog_palette[15][0], 7);
+        EXPECT_EQ(graphics_memory.analog_palette[15][2], 13);
+        clear_pages();
+    }
 }
 
 TEST_F(ChapterLoopTest, QuitPromptAnsweredYesEndsWithMinusOne) {
@@ -340,7 +449,9 @@ struct RunResult {
 };
 
 TEST_F(ChapterLoopTest, ScriptTwiceAndItsReplayGiveTheSameChapter) {
-    const std::string chapters = "4,3,2,1,0,1,2,20,12,2\n#4,1,1,5,6,8,7\n#4,2,2,28,15,30,20\n";
+    // Chapter 20 of our own zelb.dat: gravity and three hard walls.
+    const std::string chapters = read_whole_file(game_dir() + "/zelb.dat");
+    ASSERT_NE(chapters.find("\n20,"), std::string::npos);
     const std::string script = "at 80\npress LEFT\nwait 30\nrelease LEFT\npress UP\ntap SPACE\n"
                                "wait 20\nrelease UP\npress RIGHT\nwait 40\nrelease RIGHT\n"
                                "at 600\npress Q\nwait 5\npress Y\n";
@@ -353,7 +464,7 @@ TEST_F(ChapterLoopTest, ScriptTwiceAndItsReplayGiveTheSameChapter) {
             std::string error;
             EXPECT_TRUE(host_begin_recording({}, error)) << error;
         }
-        game.chapter = 4;
+        game.chapter = 20;
         game.balls_left = 3;
         EXPECT_EQ(play(), -1000);
         host_finish();

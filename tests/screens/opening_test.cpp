@@ -1,5 +1,7 @@
 // The opening: its length in frames, the keys it ignores until its closing wait,
 // the state it leaves behind, and the emblems' bounds and final colours.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "display/user_chars.h"
@@ -62,9 +64,13 @@ bool page_blank(int page) {
 }
 
 TEST_F(OpeningTest, AnimationLengthAndFinalPicture) {
-    start();
+    start("at 20\ntap X\nat 120\ntap ESC\n");
     opening_animation();
     EXPECT_EQ(frames(), animation_frames);
+    // The keys typed meanwhile are still in the buffer: the animation reads none.
+    ASSERT_TRUE(key_waiting());
+    EXPECT_EQ(read_key(), key::x);
+    EXPECT_EQ(read_key(), key::esc);
     EXPECT_TRUE(graphics_memory.line_doubled);
     EXPECT_TRUE(graphics_memory.analog_mode);
     // The last zoom frame is shown, with the final emblem over it, now green.
@@ -148,4 +154,21 @@ TEST(Emblems, StayWithinTheirRanges) {
     EXPECT_EQ(emblem_scale(-100, 7), -14 + 1);
 }
 
+} // namespace
+
+namespace {
+// The tool's sheets of the opening and of the title screens come out whole.
+TEST(ScreenSheets, ToolDrawsThem) {
+    const std::string tool = game_dir() + "/zelbtool";
+    for (const char* command : {"opening", "title"}) {
+        std::string png = testing::TempDir() + command + "_sheet.png";
+        std::remove(png.c_str());
+        std::string cmd = tool + " " + command + " " + png + " " + game_dir() + " > /dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << command;
+        std::string bytes = read_whole_file(png);
+        EXPECT_GT(bytes.size(), 1000u) << command;
+        EXPECT_EQ(bytes.substr(1, 3), "PNG") << command;
+    }
+    EXPECT_NE(std::system((tool + " opening 2> /dev/null").c_str()), 0);
+}
 } // namespace

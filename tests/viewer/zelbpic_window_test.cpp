@@ -107,7 +107,7 @@ Window find_window(Display* d, Window w, const char* name) {
 }
 
 Window wait_for_window(Display* d) {
-    auto end = Clock::now() + std::chrono::seconds(10);
+    auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
         if (Window w = find_window(d, DefaultRootWindow(d), "ZELBORAT")) return w;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -161,11 +161,15 @@ TEST(ZelbpicWindow, ShowsThePictureUntilAKeyOrClose) {
         Window w = wait_for_window(d);
         ASSERT_NE(w, 0u) << "no window";
         long wrong = -1;
-        auto end = Clock::now() + std::chrono::seconds(5);
+        // Generous limits: a loaded machine may take seconds to map and draw.
+        auto end = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < end && (wrong = window_mismatches(d, w, picture)) != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(wrong, 0) << ending;
         if (std::string(ending) == "key") {
+            // The key goes where the focus is: on the window, with no window manager.
+            XSetInputFocus(d, w, RevertToParent, CurrentTime);
+            XSync(d, False);
             KeyCode space = XKeysymToKeycode(d, XK_space);
             XTestFakeKeyEvent(d, space, True, 0);
             XTestFakeKeyEvent(d, space, False, 0);
@@ -179,7 +183,7 @@ TEST(ZelbpicWindow, ShowsThePictureUntilAKeyOrClose) {
             XSendEvent(d, w, False, NoEventMask, &e);
         }
         XFlush(d);
-        int status = wait_for_exit(pid, 10);
+        int status = wait_for_exit(pid, 20);
         if (status == -1) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
         EXPECT_EQ(status, 0) << ending;
     }
