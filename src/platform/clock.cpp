@@ -39,20 +39,6 @@ uint64_t next_event_ns() {
     return c.next_vsync_ns < c.next_timer_ns ? c.next_vsync_ns : c.next_timer_ns;
 }
 
-// In the window a sound-timer tick may come up to this much before its real time:
-// its beeper changes carry their machine time and the audio side plays them a fixed
-// latency (at least 20 ms) behind the real clock, so nothing can be heard or seen
-// early; only the vertical sync (input and picture) waits for its real time. This
-// spares the thousand wake-ups a second of sleeping until every tick.
-constexpr uint64_t timer_lead_ns = 10000000;
-
-// When the window may deliver an event due at e: a timer tick a little early.
-uint64_t real_time_for(uint64_t e) {
-    const auto& c = machine_clock;
-    if (e == c.next_timer_ns && e < c.next_vsync_ns && e > timer_lead_ns) return e - timer_lead_ns;
-    return e;
-}
-
 // Deliver every interrupt due at or before t, in time order, then stand at t.
 void run_until(uint64_t t) {
     auto& c = machine_clock;
@@ -65,7 +51,7 @@ void run_until(uint64_t t) {
         if (e > t) break;
         // In the window no interrupt comes before its real time, even while the game
         // keeps busy (writes between its reads) and so never spins.
-        if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(e));
+        if (hooks.sleep_until_ns) hooks.sleep_until_ns(e);
         c.now_ns = e;
         c.in_interrupt = true;
         if (e == c.next_timer_ns) {
@@ -97,7 +83,7 @@ uint64_t next_change_ns() {
 }
 
 void wait_until(uint64_t t) {
-    if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(t));
+    if (hooks.sleep_until_ns) hooks.sleep_until_ns(t);
     run_until(t);
 }
 
