@@ -23,6 +23,7 @@
 #include "play/random.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 
 namespace {
 

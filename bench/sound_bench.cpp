@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 
 namespace {
 std::string write_file(const char* name, const char* text) {

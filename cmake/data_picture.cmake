@@ -26,4 +26,5 @@ if(TARGET zelbpic)
   target_sources(zelbpic PRIVATE ${ZELB_PICTURE_DIR}/title_picture_data.cpp)
   target_include_directories(zelbpic PRIVATE ${CMAKE_SOURCE_DIR}/src/viewer)
 endif()
-list(APPEND ZELB_DATA_FILES ${ZELB_PICTURE_DIR}/title_picture.zpic)
+# The packed picture is built by zelbpic's own target alone: listing it among the data
+# files too would let two targets run its commands at once in a parallel build.

@@ -31,16 +31,22 @@ inline std::string source_dir() {
     return ZELB_SOURCE_DIR;
 }
 
+// A file at this path holding these bytes as they are.
+inline void write_whole_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // A file in the test's own temporary folder holding these bytes as they are;
 // returns its path. The one helper for every test's temporary files.
 inline std::string write_temp_file(const std::string& name, const std::string& bytes) {
     std::string path = testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    write_whole_file(path, bytes);
     return path;
 }
 
+// The whole file as bytes; empty when it cannot be read.
 inline std::string read_whole_file(const std::string& path) {
-    std::ifstream f(path);
+    std::ifstream f(path, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();

@@ -19,15 +19,16 @@
 #include "play/chapter_file.h"
 #include "play/chapter_state.h"
 #include "play/field.h"
+#include "play/game_reset.h"
+#include "play/objects.h"
 #include "zelbtool.h"
 
 namespace {
 constexpr int16_t chapters = 60;
-// The inside of the field in cells, and where placement puts an object's centre.
+// The inside of the field in cells.
 constexpr int16_t first_cell_x = 1, last_cell_x = 38, first_cell_y = 2, last_cell_y = 23;
-constexpr int16_t place_left = 31, place_right = 608, place_top = 47, place_bottom = 366;
-// The ball starts here; braking makes it as large as a large object.
-constexpr int16_t start_x = 320, start_y = 208, braking_radius = 15;
+// Braking makes the ball as large as a large object.
+constexpr int16_t braking_radius = 15;
 
 struct Finding {
     int32_t line; // 0: no line of the file
@@ -56,9 +57,9 @@ Box wall_box(const WallRecord& w) {
     return {wrap16(w.first_x * 16), wrap16(w.first_y * 16), wrap16((w.last_x + 1) * 16),
             wrap16((w.last_y + 1) * 16)};
 }
-// The same test as the game's: the box grown by r holds the point, bounds included.
+// The game's own test: the box grown by r holds the point, bounds included.
 bool grown_holds(const Box& b, int16_t r, int x, int y) {
-    return b.left - r <= x && x <= b.right + r && b.top - r <= y && y <= b.bottom + r;
+    return reaches_wall(Wall{0, b.left, b.top, b.right, b.bottom}, wrap16(x), wrap16(y), r);
 }
 
 // Whether placement finds a place for a body of this radius: some point of the
@@ -100,7 +101,7 @@ void check_wall(CheckResult& out, const WallRecord& w, int32_t line) {
             {line, name + ": cells x " + std::to_string(w.first_x) + ".." +
                        std::to_string(w.last_x) + ", y " + std::to_string(w.first_y) + ".." +
                        std::to_string(w.last_y) + " leave the field (x 1..38, y 2..23)"});
-    if (grown_holds(wall_box(w), braking_radius, start_x, start_y))
+    if (grown_holds(wall_box(w), braking_radius, ball_start_x, ball_start_y))
         out.problems.push_back({line, name + ": lies over the ball's start place (cells x 19..20, "
                                              "y 12..13)"});
 }
@@ -255,8 +256,7 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
     options.headless = true;
     options.start_time = "2026-01-01T12:00:00";
     if (!machine_power_on(options, headless_backend(), "zelbtool", error)) return false;
-    graphics_memory_reset();
-    display_reset();
+    game_reset();
     graphics_on();
     set_palette(game_palette);
     if (alloc_font(1) != 0 || register_builtin_patterns() != 0) {

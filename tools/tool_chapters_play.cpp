@@ -25,6 +25,7 @@
 #include "platform/run_end.h"
 #include "play/chapter_loop.h"
 #include "play/chapter_state.h"
+#include "play/game_reset.h"
 #include "play/motion.h"
 #include "play/objects.h"
 #include "play/random.h"
@@ -69,7 +70,7 @@ struct Point {
 bool segment_hits(const Wall& w, int g, Point a, Point b) {
     for (int k = 0; k <= 16; k++) {
         const int x = a.x + (b.x - a.x) * k / 16, y = a.y + (b.y - a.y) * k / 16;
-        if (w.left - g <= x && x <= w.right + g && w.top - g <= y && y <= w.bottom + g) return true;
+        if (reaches_wall(w, wrap16(x), wrap16(y), wrap16(g))) return true;
     }
     return false;
 }
@@ -171,13 +172,13 @@ Steer bot_steer() {
             best = i;
         }
     }
-    if (best < 0) return plan(ball, {320, 208}, 4, dangers);
+    if (best < 0) return plan(ball, {ball_start_x, ball_start_y}, 4, dangers);
     const Body& o = cs.bodies[best];
     // The nearest hard thing to throw it at: a border or a hard wall.
     int aim_x = o.x < 320 ? 0 : 640, aim_y = o.y;
-    int aim_d = std::min(o.x - 16, 623 - o.x);
-    if (std::min(o.y - 32, 383 - o.y) < aim_d) {
-        aim_d = std::min(o.y - 32, 383 - o.y);
+    int aim_d = std::min(o.x - field_left, field_right - o.x);
+    if (std::min(o.y - field_top, field_bottom - o.y) < aim_d) {
+        aim_d = std::min(o.y - field_top, field_bottom - o.y);
         aim_x = o.x;
         aim_y = o.y < 208 ? 0 : 400;
     }
@@ -297,8 +298,7 @@ int chapters_play(const char* path, int tries) {
         return 1;
     }
     find_program_directory(std::string(folder) + "/zelbtool");
-    graphics_memory_reset();
-    display_reset();
+    game_reset();
     graphics_on();
     const std::string font = beside_zelbtool("zelb.fnt");
     if (alloc_font(1) != 0 || register_builtin_patterns() != 0 || load_font(font.c_str()) < 0) {

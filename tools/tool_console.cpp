@@ -1,7 +1,6 @@
 // zelbtool console: the bytes on standard input written to the console of a
 // freshly started machine, and its text layer over a black page saved as a PNG.
 #include <iconv.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,14 +15,6 @@
 #include "zelbtool.h"
 
 namespace {
-
-std::string own_path() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "zelbtool";
-    path[n] = 0;
-    return path;
-}
 
 // Text typed on a UTF-8 terminal: well-formed UTF-8 with at least one character
 // beyond ASCII. Shift-JIS text with full-width characters practically never is.
@@ -96,7 +87,7 @@ int tool_console(int argc, char** argv) {
     HostOptions options;
     options.headless = true;
     std::string error;
-    if (!machine_power_on(options, headless_backend(), own_path(), error)) {
+    if (!machine_power_on(options, headless_backend(), zelbtool_path(), error)) {
         std::fprintf(stderr, "zelbtool console: %s\n", error.c_str());
         return 1;
     }

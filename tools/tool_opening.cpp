@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "display/graphics.h"
@@ -18,6 +17,7 @@
 #include "play/game_reset.h"
 #include "screens/opening.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 #include "zelbtool.h"
 
 namespace {
@@ -65,14 +65,6 @@ void capture_present() {
     host_compose_frame(f.data());
 }
 
-std::string program_folder() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return ".";
-    std::string path(self, n);
-    return path.substr(0, path.rfind('/'));
-}
-
 // The pixel at (x, y) of a frame, four pixels averaged into one.
 uint32_t halved(const std::vector<uint32_t>& f, int x, int y) {
     uint32_t r = 0, g = 0, b = 0;
@@ -92,8 +84,8 @@ int tool_opening(int argc, char** argv) {
         std::fprintf(stderr, "usage: zelbtool opening OUT.png [DIR]\n");
         return 2;
     }
-    std::string dir = argc == 3 ? argv[2] : program_folder();
-    std::string songs = dir + "/zelb.bgm", glyphs = dir + "/zelb.fnt";
+    std::string dir = argc == 3 ? std::string(argv[2]) + "/" : beside_zelbtool("");
+    std::string songs = dir + "zelb.bgm", glyphs = dir + "zelb.fnt";
 
     HostOptions options;
     options.headless = true;
@@ -102,7 +94,7 @@ int tool_opening(int argc, char** argv) {
     backend.present = capture_present;
     std::string error;
     // The text layer's characters come from the folder the machine starts in.
-    if (!machine_power_on(options, backend, program_folder() + "/zelbtool", error)) {
+    if (!machine_power_on(options, backend, beside_zelbtool("zelbtool"), error)) {
         std::fprintf(stderr, "zelbtool opening: %s\n", error.c_str());
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "play/game_reset.h"
 #include "sound/dos_text.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 #include "tool_sound.h"
 #include "zelbtool.h"
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "display/graphic_text.h"
@@ -23,6 +22,7 @@
 #include "screens/title_screen.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 #include "zelbtool.h"
 
 namespace {
@@ -55,14 +55,6 @@ void capture_present() {
     host_compose_frame(f.data());
 }
 
-std::string program_folder() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return ".";
-    std::string path(self, n);
-    return path.substr(0, path.rfind('/'));
-}
-
 // A key that goes down at frame f and comes up `held` frames later.
 void tap(uint8_t scan, uint64_t f, uint64_t held) {
     pump_add_input({f, InputKind::key_down, scan, 0, 0});
@@ -74,18 +66,17 @@ bool fail(const std::string& what) {
     return false;
 }
 
-bool start_machine(const std::string& dir) {
+bool start_machine(const std::string& zelb_path) {
     HostOptions options;
     options.headless = true;
     options.start_time = "2026-01-01T12:00:00";
     HostBackend backend = headless_backend();
     backend.present = capture_present;
     std::string error;
-    if (!machine_power_on(options, backend, program_folder() + "/zelbtool", error))
-        return fail(error);
+    if (!machine_power_on(options, backend, zelbtool_path(), error)) return fail(error);
     game_reset();
     high_scores_reset();
-    find_program_directory(dir + "/zelb");
+    find_program_directory(zelb_path);
     if (alloc_font(1) != 0 || sound_init(6144) != sound_done) return fail("no memory");
     if (load_font(data_file_path(file_font)) < 0)
         return fail(std::string(data_file_path(file_font)) + ": cannot be read");
@@ -112,7 +103,8 @@ int tool_title(int argc, char** argv) {
         std::fprintf(stderr, "usage: zelbtool title OUT.png [DIR]\n");
         return 2;
     }
-    if (!start_machine(argc == 3 ? argv[2] : program_folder())) return 1;
+    if (!start_machine(argc == 3 ? std::string(argv[2]) + "/zelb" : beside_zelbtool("zelb")))
+        return 1;
     capture.start = machine_clock.vsync_count;
     tap(key::space, capture.start + space_frame, 4);
     tap(key::right, capture.start + space_frame + 20, 6); // chapter 11

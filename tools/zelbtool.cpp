@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/program_dir.h"
 #include "zelbtool.h"
 
 namespace {
@@ -44,12 +45,15 @@ void usage(FILE* out) {
 }
 } // namespace
 
-std::string beside_zelbtool(const char* name) {
+std::string zelbtool_path() {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return name;
-    std::string path(self, n);
-    return path.substr(0, path.rfind('/') + 1) + name;
+    return n > 0 ? std::string(self, n) : std::string("zelbtool");
+}
+
+std::string beside_zelbtool(const char* name) {
+    const std::string path = zelbtool_path();
+    return path.substr(0, program_dir_length(path)) + name;
 }
 
 int main(int argc, char** argv) {

@@ -19,5 +19,7 @@ int tool_unpack(int argc, char** argv);   // a packed picture to PNG
 // The automatic player of a checked chapter file: each chapter tried `tries` times.
 int chapters_play(const char* path, int tries);
 
-// A file in the folder of this program (where the build puts the game's data).
+// This program's own path ("zelbtool" when the system does not tell it), and a file
+// in its folder (where the build puts the game's data).
+std::string zelbtool_path();
 std::string beside_zelbtool(const char* name);

@@ -1,9 +1,8 @@
 // The display subsystem's one state instance and its start value.
 #include "display_state.h"
 
-#include "patterns.h"
-
 DisplayState display;
+int16_t pattern_handles[builtin_pattern_count];
 
 void display_reset() {
     display.no_free_memory = false;

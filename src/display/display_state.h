@@ -39,5 +39,10 @@ struct DisplayState {
 
 extern DisplayState display;
 
+// The seven built-in patterns (patterns.h names them) and their handles by position;
+// filled at start-up, -1 after a reset.
+constexpr int builtin_pattern_count = 7;
+extern int16_t pattern_handles[builtin_pattern_count];
+
 // Start value: no patterns, no font slots, text colours 0, no saved copy.
 void display_reset();

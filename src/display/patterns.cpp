@@ -9,8 +9,6 @@
 #include "graphics.h"
 #include "platform/graphics_memory.h"
 
-int16_t pattern_handles[builtin_pattern_count];
-
 namespace {
 // A zero-filled block, or false when the machine has none to give.
 bool take_block(std::vector<uint8_t>& block, size_t bytes) {

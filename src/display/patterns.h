@@ -16,8 +16,9 @@ void draw_pattern(int16_t x, int16_t y, int16_t handle);
 // drawing page is 0 afterwards.
 void restore_background(int16_t x, int16_t y, int16_t handle);
 
+#include "display_state.h" // builtin_pattern_count and pattern_handles
+
 // The seven built-in patterns, in the order the game registers them.
-constexpr int builtin_pattern_count = 7;
 enum BuiltinPattern : int16_t {
     pattern_ball = 0,
     pattern_braking_ball = 1,
@@ -33,8 +34,6 @@ struct PatternSource {
 };
 extern const PatternSource builtin_patterns[builtin_pattern_count];
 
-// The handles of the built-in patterns by their position above; filled at start-up.
-extern int16_t pattern_handles[builtin_pattern_count];
 // Registers the seven built-in patterns in order into pattern_handles. 0 when every
 // handle is valid, -1 when any registration failed.
 int16_t register_builtin_patterns();

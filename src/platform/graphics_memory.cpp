@@ -2,6 +2,8 @@
 // turned into a picture through the palette once a frame by the host.
 #include "graphics_memory.h"
 
+#include <array>
+
 #include <cstring>
 
 #include "clock.h"
@@ -75,19 +77,25 @@ void gfx_render_shown_page(uint32_t* rgb) {
             colour[i] = (d & 2 ? 0xFF0000u : 0) | (d & 4 ? 0x00FF00u : 0) | (d & 1 ? 0x0000FFu : 0);
         }
     }
+    // Each plane byte spread to one bit in each of eight nibbles, leftmost dot in the
+    // top nibble: four spread bytes, shifted by plane and or-ed, give the eight dots'
+    // colour numbers at once.
+    static const auto spread = [] {
+        std::array<uint32_t, 256> t{};
+        for (int b = 0; b < 256; b++)
+            for (int bit = 0; bit < 8; bit++)
+                if (b & (1 << bit)) t[b] |= 1u << (4 * bit);
+        return t;
+    }();
     const auto& page = g.planes[g.shown_page];
     for (int y = 0; y < screen_height; y++) {
         int src_row = g.line_doubled ? y / 2 : y;
         const int base = src_row * row_bytes;
         uint32_t* out = rgb + y * screen_width;
         for (int xb = 0; xb < row_bytes; xb++) {
-            uint8_t b0 = page[0][base + xb], b1 = page[1][base + xb];
-            uint8_t b2 = page[2][base + xb], b3 = page[3][base + xb];
-            for (int bit = 7; bit >= 0; bit--) {
-                int c = ((b0 >> bit) & 1) | ((b1 >> bit) & 1) << 1 | ((b2 >> bit) & 1) << 2 |
-                        ((b3 >> bit) & 1) << 3;
-                *out++ = colour[c];
-            }
+            const uint32_t dots = spread[page[0][base + xb]] | spread[page[1][base + xb]] << 1 |
+                                  spread[page[2][base + xb]] << 2 | spread[page[3][base + xb]] << 3;
+            for (int k = 7; k >= 0; k--) *out++ = colour[(dots >> (4 * k)) & 15];
         }
     }
 }

@@ -1,6 +1,5 @@
-// The run session: the choice of input (live, script or replay), the start time,
-// the power-on of the platform's components, the recording and trace, and the end
-// of a run with its screenshot and audio files.
+// The run session: what a run is doing (its options, backend, replay or recording),
+// the trace, and the end of a run with its screenshot and audio files.
 #include "run_session.h"
 
 #include <cerrno>
@@ -8,17 +7,11 @@
 #include <cstring>
 
 #include "audio_out.h"
-#include "beeper.h"
 #include "clock.h"
-#include "frame_pump.h"
-#include "graphics_memory.h"
 #include "keyboard.h"
-#include "output_file.h"
-#include "program_dir.h"
 #include "run_end.h"
 #include "screenshot.h"
 #include "sound_board.h"
-#include "text_memory.h"
 
 RunSession run_session;
 
@@ -27,85 +20,27 @@ FILE* trace = nullptr;
 uint16_t (*trace_counter)() = nullptr;
 } // namespace
 
-bool host_start(const HostOptions& options, const HostBackend& backend,
-                const std::string& program_path, std::string& error) {
-    RunSession& s = run_session;
-    s.options = options;
-    s.backend = backend;
-    s.replaying = false;
-    s.recording = false;
-    s.finished = false;
-    s.ending = false;
-    s.screenshot_done = false;
-    s.script_end_frame = 0;
-    s.replay_header = ReplayHeader{};
-    if (trace) std::fclose(trace); // a run before this one never finished
-    trace = nullptr;
-    program_dir_set(program_path);
-
-    bool controller = backend.controller_connected && backend.controller_connected();
-    std::string start = options.start_time;
-    std::vector<InputEvent> scripted;
-    if (!options.replay_file.empty()) {
-        if (!load_replay(options.replay_file, s.replay_header, scripted, error)) return false;
-        s.replaying = true;
-        controller = s.replay_header.controller;
-        start = s.replay_header.start_time;
-    } else if (!options.input_file.empty()) {
-        InputScript script;
-        if (!load_input_script(options.input_file, script, error)) return false;
-        scripted = std::move(script.events);
-        s.script_end_frame = script.end_frame;
-        controller = controller || script.controller;
-    }
-    pump_set_input(std::move(scripted));
-    int64_t start_seconds;
-    if (start.empty()) {
-        local_time_now(start_seconds, start);
-    } else if (!parse_start_time(start, start_seconds)) {
-        error =
-            (s.replaying ? options.replay_file + ": bad start time " : "bad start time ") + start;
-        return false;
-    }
-    std::string reason;
-    if (!options.screenshot_file.empty() &&
-        !output_file_writable(options.screenshot_file, reason)) {
-        error = options.screenshot_file + ": cannot be written: " + reason;
-        return false;
-    }
-    if (!options.trace_file.empty()) {
-        trace = std::fopen(options.trace_file.c_str(), "w");
-        if (!trace) {
-            error = options.trace_file + ": cannot be written: " + std::strerror(errno);
-            return false;
-        }
-    }
-    ClockHooks hooks;
-    hooks.on_vsync = host_vsync;
-    if (backend.real_now_ns) { // the window: real time paces machine time
-        hooks.sleep_until_ns = backend.sleep_until_ns;
-    }
-    clock_reset(start_seconds, hooks);
-    graphics_memory_reset();
-    text_memory_reset();
-    keyboard_reset();
-    beeper_reset();
-    audio_reset();
-    sound_board_reset(controller);
-    s.replay_header.start_time = start;
-    s.replay_header.controller = controller;
-    if (!options.wav_file.empty() && !wav_capture_open(options.wav_file, &reason)) {
-        error = options.wav_file + ": cannot be written: " + reason;
-        return false;
-    }
-    return true;
-}
-
 bool host_begin_recording(const std::vector<std::string>& game_args, std::string& error) {
     ReplayHeader h = run_session.replay_header;
     h.game_args = game_args;
     if (!replay_record_open(run_session.options.record_file, h, error)) return false;
     run_session.recording = true;
+    return true;
+}
+
+void trace_close() {
+    if (trace) std::fclose(trace);
+    trace = nullptr;
+}
+
+bool trace_open(const std::string& path, std::string& error) {
+    trace_close(); // a run before this one never finished
+    if (path.empty()) return true;
+    trace = std::fopen(path.c_str(), "w");
+    if (!trace) {
+        error = path + ": cannot be written: " + std::strerror(errno);
+        return false;
+    }
     return true;
 }
 
@@ -154,8 +89,7 @@ void host_finish() {
             std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.wav_file.c_str(),
                          reason.c_str());
     }
-    if (trace) std::fclose(trace);
-    trace = nullptr;
+    trace_close();
     if (s.backend.shutdown) s.backend.shutdown();
 }
 

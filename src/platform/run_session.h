@@ -24,14 +24,13 @@ struct RunSession {
 
 extern RunSession run_session;
 
-// Bring the machine up for a run: power-on state of every platform component, the
-// chosen backend, the input source and the files. Returns false with a message.
-bool host_start(const HostOptions& options, const HostBackend& backend,
-                const std::string& program_path, std::string& error);
 // Start writing a replay that holds these game options.
 bool host_begin_recording(const std::vector<std::string>& game_args, std::string& error);
-// The trace: its counter column (the game's frame counter, 0 without one), a line
+// The trace: opening its file (none for an empty path; false with a message), its
+// counter column (the game's frame counter, 0 without one), a line
 // of its own (for example the game options in use), and the state of a frame.
+bool trace_open(const std::string& path, std::string& error);
+void trace_close();
 void trace_counter_set(uint16_t (*counter)());
 void host_trace_note(const std::string& line);
 void trace_frame(uint64_t frame);

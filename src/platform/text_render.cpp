@@ -93,6 +93,9 @@ void text_layer_compose(uint32_t* rgb, uint64_t frame) {
             if (attr & attr_reverse) flip = 0xFF;
         }
         if (cell == cursor_cell) flip ^= 0xFF;
+        uint8_t any = flip;
+        for (uint8_t r : rows) any |= r;
+        if (!any) continue; // a blank cell leaves the graphics as they are
         uint32_t colour = attr_colour(attr);
         uint32_t* top = rgb + (cell / text_columns) * 16 * screen_width + (cell % text_columns) * 8;
         for (int r = 0; r < 16; r++) {

@@ -27,12 +27,6 @@
 namespace {
 
 constexpr int16_t time_floor = -450;
-constexpr int16_t ball_start_x = 320, ball_start_y = 208;
-
-bool spark_slot(int16_t slot) {
-    const int16_t t = chapter_state.time_left;
-    return t < 0 && slot > 15 + t / 50;
-}
 
 // ESC or RETURN hides the game behind the panic text, if there is one.
 void panic_key() {

@@ -28,7 +28,7 @@ void chapter_state_reset() {
     ChapterState& cs = chapter_state;
     cs = ChapterState{};
     cs.no_hit = 1;
-    cs.bodies[0] = Body{2, 320, 208, 0, 0, -7};
+    cs.bodies[0] = Body{2, ball_start_x, ball_start_y, 0, 0, -7};
     cs.prev_ball_kind = 2;
     cs.chase_margin = wrap16(game.chapter / 10 + 10);
     cs.time_left = game.chapter >= 51 ? 0 : wrap16((80 - game.chapter) * 10);

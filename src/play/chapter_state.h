@@ -24,6 +24,8 @@ struct Wall {
 // The field inside its border: the edges a body bounces from, and its centre.
 constexpr int16_t field_left = 16, field_top = 32, field_right = 623, field_bottom = 383;
 constexpr int16_t field_centre_x = 319, field_centre_y = 199;
+// Where the ball starts every chapter (not quite the centre).
+constexpr int16_t ball_start_x = 320, ball_start_y = 208;
 
 // A body of radius r centred at (x, y) reaches into the wall (the wall grown by r).
 inline bool reaches_wall(const Wall& w, int16_t x, int16_t y, int16_t r) {

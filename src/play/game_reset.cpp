@@ -5,6 +5,7 @@
 #include "display/display_state.h"
 #include "random.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 
 void game_reset() {
     display_reset();

@@ -35,16 +35,16 @@ bool in_grown_wall(int16_t x, int16_t y, int16_t r) {
     return false;
 }
 
-bool spark_slot(int16_t slot) {
-    const int16_t t = chapter_state.time_left;
-    return t < 0 && slot > 15 + t / 50;
-}
-
 void erase_spark(const Body& b) {
     restore_background(wrap16(b.x - 11), wrap16(b.y - 11), pattern_handles[pattern_braking_ball]);
 }
 
 } // namespace
+
+bool spark_slot(int16_t slot) {
+    const int16_t t = chapter_state.time_left;
+    return t < 0 && slot > 15 + t / 50;
+}
 
 int16_t ball_pattern(int16_t kind) {
     return wrap16(kind - 2);
@@ -108,8 +108,8 @@ void place_objects() {
                                    std::to_string(game.chapter) +
                                    ": its walls leave no free place for an object of size " +
                                    std::to_string(b.kind));
-            b.x = wrap16(random_below(578) + 31);
-            b.y = wrap16(random_below(320) + 47);
+            b.x = wrap16(random_below(place_right - place_left + 1) + place_left);
+            b.y = wrap16(random_below(place_bottom - place_top + 1) + place_top);
             b.vx = wrap16((5 - b.kind) * sign16(wrap16(field_centre_x - b.x)));
             b.vy = wrap16((5 - b.kind) * sign16(wrap16(field_centre_y - b.y)));
             b.timer = 0;
@@ -123,8 +123,10 @@ void spark_step(int16_t slot) {
     Body& b = cs.bodies[slot];
     erase_spark(b);
     const int16_t ax = wrap16(b.x + b.vx), ay = wrap16(b.y + b.vy);
-    const bool keeps_course =
-        27 < ax && ax < 612 && 43 < ay && ay < 372 && (b.vx != 0 || b.vy != 0);
+    // A moving spark keeps its course while it stays more than 11 pixels inside the border.
+    const bool keeps_course = field_left + 11 < ax && ax < field_right - 11 &&
+                              field_top + 11 < ay && ay < field_bottom - 11 &&
+                              (b.vx != 0 || b.vy != 0);
     if (!keeps_course) {
         b.x = cs.spawn_x[random_below(spawn_points)];
         b.y = cs.spawn_y[random_below(spawn_points)];

@@ -7,6 +7,8 @@
 // Placement gives up after this many tries for one slot: the chapter file then
 // leaves no free place and is broken.
 constexpr int32_t placement_tries = 1000000;
+// Where placement draws an object's centre, bounds included.
+constexpr int16_t place_left = 31, place_right = 608, place_top = 47, place_bottom = 366;
 
 // The pattern position (in pattern_handles) that shows a body of this kind.
 int16_t ball_pattern(int16_t kind);
@@ -16,6 +18,8 @@ void draw_body(int16_t slot);
 void restore_body(int16_t slot);
 
 void place_objects();
+// Once the time is up (time_left below 0), the slots above 15 + time_left / 50 are sparks.
+bool spark_slot(int16_t slot);
 void spark_step(int16_t slot);
 void break_object(int16_t slot);
 void merge_objects(int16_t slot, int16_t partner);

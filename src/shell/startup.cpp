@@ -22,6 +22,7 @@
 #include "shell_messages.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 
 namespace {
 void warning(const char* message) {

@@ -1,11 +1,9 @@
-// The sound life cycle, the sound timer's tick and the music player's turns: three
-// parts take the single beeper in turn, one part every 20 ticks.
+// The music player: songs selected, started, stopped and waited for, and its turns:
+// three parts take the single beeper in turn, one part every 20 ticks.
 #include "music.h"
 
-#include "effects.h"
 #include "platform/beeper.h"
 #include "platform/clock.h"
-#include "sound_memory.h"
 
 MusicState music;
 
@@ -56,55 +54,6 @@ bool music_turn() {
     return true;
 }
 } // namespace
-
-void sound_reset() {
-    if (music.installed) sound_timer_remove();
-    sound_memory_give_back();
-    music = MusicState{};
-    effects = EffectState{};
-}
-
-int16_t sound_init(uint16_t buffer_size) {
-    if (music.installed) return sound_done;
-    if (buffer_size < 1) buffer_size = 4096;
-    uint16_t family = music.clock_family;
-    music = MusicState{};
-    music.clock_family = family;
-    if (!sound_memory_take(buffer_size)) return sound_no_memory;
-    music.buffer_size = buffer_size;
-    effects.effect_count = 0;
-    effects.current = 0;
-    effects.playing = 0;
-    effects.effects_enabled = 1;
-    music.timer_divisor = music_timer_family().sound_timer_base;
-    sound_timer_install();
-    beeper_set_divisor(music_timer_family().beeper_resting);
-    music.installed = true;
-    return sound_done;
-}
-
-void sound_shutdown() {
-    if (music.installed) {
-        music_stop();
-        effect_stop();
-        sound_timer_remove();
-        music.installed = false;
-    }
-    sound_memory_give_back();
-}
-
-void sound_enable(uint16_t flags) {
-    music.music_enabled = flags & 1;
-    if (!music.music_enabled) {
-        music_stop();
-        music.current_song = 0;
-    }
-    effects.effects_enabled = (flags >> 1) & 1;
-    if (!effects.effects_enabled) {
-        effect_stop();
-        effects.current = 0;
-    }
-}
 
 int16_t music_select(int16_t song) {
     if (song < 1 || song > music.song_count || song > song_slots || !music.parts[0])
@@ -161,26 +110,6 @@ void music_tick() {
     }
 }
 
-void sound_timer_tick() {
-    uint32_t base = music_timer_family().sound_timer_base;
-    music.timer_divisor = static_cast<uint16_t>(base * 120u / music.tempo);
-    sound_timer_set(music.timer_divisor, sound_timer_tick);
-    if (++music.timer_count == 20) {
-        music.timer_count = 0;
-        music_tick();
-    } else if (music.timer_count % 4 == 0) {
-        effect_tick();
-    }
-}
-
 const TimerFamily& music_timer_family() {
     return timer_families[music.clock_family == 1 ? 1 : 0];
-}
-
-void sound_timer_install() {
-    sound_timer_set(music.timer_divisor, sound_timer_tick);
-}
-
-void sound_timer_remove() {
-    sound_timer_stop();
 }

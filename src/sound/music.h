@@ -1,5 +1,6 @@
-// The music player: the sound timer, the beeper as the songs use it, and three-part
-// songs in the note language of zelb.bgm, stepped by the timer tick.
+// The music player: the beeper as the songs use it, and three-part songs in the note
+// language of zelb.bgm, stepped by the sound timer (sound_system.h). The result
+// codes here are those of every sound operation.
 #pragma once
 #include <cstdint>
 
@@ -57,15 +58,6 @@ struct MusicState {
 
 extern MusicState music;
 
-// The whole sound subsystem at its start values: timer stopped, buffers given
-// back, every field of the music and the effects as at power-on.
-void sound_reset();
-
-// Sound life cycle.
-int16_t sound_init(uint16_t buffer_size);
-void sound_shutdown();
-void sound_enable(uint16_t flags); // bit 0 music, bit 1 effects
-
 // Songs.
 int16_t music_load(const char* path, uint16_t tempo, uint16_t echo);
 int16_t music_select(int16_t song);
@@ -80,9 +72,6 @@ int16_t channel_parse_next(MusicChannel& ch);
 void channel_rewind(MusicChannel& ch);
 void channel_sound(const MusicChannel& ch);
 void music_tick();
-void sound_timer_tick();
-void sound_timer_install();
-void sound_timer_remove();
 
 // The beeper as the player and the effects drive it.
 void beeper_silence();

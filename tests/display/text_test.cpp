@@ -245,7 +245,8 @@ TEST_F(TextTest, CellTextModes) {
         draw_text_16(1, 1, "\x01");
         draw_text_8(10, 3, "\x01\x02");
         for (auto cell : {std::pair{16, 16}, std::pair{80, 16}}) {
-            int left = cell.first, width = cell.second; // plain names: clang 14 lets no lambda take bindings
+            int left = cell.first,
+                width = cell.second; // plain names: clang 14 lets no lambda take bindings
             int top = left == 16 ? 16 : 48;
             EXPECT_EQ(page_mismatch(0,
                                     [&](int x, int y) {

@@ -12,13 +12,8 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(PanicText, LinesFitTheScreenAndAreShiftJis) {
-    std::string text = read_file(game_dir() + "/zelb.pnc");
+    std::string text = read_whole_file(game_dir() + "/zelb.pnc");
     ASSERT_FALSE(text.empty());
     ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
     std::vector<std::string> lines;

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "machine/power_on.h"
 #include "platform/clock.h"
-#include "platform/host.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void start(const HostBackend& backend = headless_backend()) {
     o.headless = true;
     o.start_time = "2026-01-01T12:00:00";
     std::string error;
-    ASSERT_TRUE(host_start(o, backend, "zelb", error)) << error;
+    ASSERT_TRUE(machine_power_on(o, backend, "zelb", error)) << error;
     delivered.clear();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/input_events.h"
 #include "platform/keyboard.h"
+#include "platform/scan_codes.h"
 
 namespace {
 
@@ -300,12 +301,12 @@ TEST(Replay, TheWindowIsStillAskedButItsKeysDoNotCount) {
     b.poll_input = window_with_z;
     std::string error;
     window_polls = 0;
-    ASSERT_TRUE(host_start(o, b, "zelb", error)) << error;
+    ASSERT_TRUE(machine_power_on(o, b, "zelb", error)) << error;
     clock_advance(vsync_time_ns(5));
     EXPECT_EQ(window_polls, 5);
-    EXPECT_EQ(keyboard.key_table[0x1D >> 3] >> (0x1D & 7) & 1, 1); // A from the replay
-    EXPECT_EQ(keyboard.key_table[0x29 >> 3] >> (0x29 & 7) & 1, 0); // Z from the window: no
-    ASSERT_TRUE(host_start(HostOptions{}, headless_backend(), "zelb", error));
+    EXPECT_EQ(keyboard.key_table[key::a >> 3] >> (key::a & 7) & 1, 1); // A from the replay
+    EXPECT_EQ(keyboard.key_table[key::z >> 3] >> (key::z & 7) & 1, 0); // Z from the window: no
+    ASSERT_TRUE(start_headless_machine());
 }
 
 TEST(KeyNames, EveryGameKeyHasAName) {

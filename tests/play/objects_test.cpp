@@ -8,8 +8,8 @@
 
 #include "machine/game_state.h"
 #include "machine/messages.h"
-#include "platform/clock.h"
 #include "machine/run_end_report.h"
+#include "platform/clock.h"
 #include "platform/run_end.h"
 #include "play/motion.h"
 #include "play_fixture.h"
@@ -332,7 +332,7 @@ TEST_F(ObjectsTest, NoHittingClearShowsItsLinesInTurnAndErasesTheBonusLines) {
         Picture p3 = p2;
         big_text(p3, 176, 288, 14, 14, c.figure);
         big_text(p3, 352, 288, 14, 14, "PTS.");
-        cell_text(p3, 6, 0, 2, 2, 0, c.score_then);
+        cell_text(p3, 16, 6, 0, 2, 2, 0, c.score_then);
         // Both bonus lines lie inside the boxes erased from the blank page 1; the
         // first line stays. Then the ball at its place, the chapter bonus and the
         // extra ball.
@@ -340,9 +340,9 @@ TEST_F(ObjectsTest, NoHittingClearShowsItsLinesInTurnAndErasesTheBonusLines) {
         big_text(last, 96, 224, 15, 15, "BONUS");
         big_text(last, 288, 224, 14, 14, c.bonus);
         big_text(last, 432, 224, 14, 14, "PTS.");
-        cell_text(last, 6, 0, 2, 2, 0, c.score_last);
+        cell_text(last, 16, 6, 0, 2, 2, 0, c.score_last);
         big_text(last, 16, 288, 4, 4, "YOUR BALL EXTENDED!");
-        cell_text(last, 35, 0, 2, 2, 0, "03");
+        cell_text(last, 16, 35, 0, 2, 2, 0, "03");
         const Picture final_picture = page_picture(0);
         clear_pages();
         draw_pattern(309, 197, pattern_handles[pattern_ball]);
@@ -378,7 +378,7 @@ TEST_F(ObjectsTest, LastChapterClearShowsItsLinesAndPaysBallByBall) {
     big_text(p2, 96, 224, 15, 15, "BONUS");
     big_text(p2, 288, 224, 14, 14, "6000");
     big_text(p2, 432, 224, 14, 14, "PTS.");
-    cell_text(p2, 6, 0, 2, 2, 0, "006000");
+    cell_text(p2, 16, 6, 0, 2, 2, 0, "006000");
     // No extra ball from chapter 51 on; the left-ball lines, then one ball a time.
     Picture lines = p2;
     big_text(lines, 64, 288, 4, 4, "LEFT BALL BONUS");
@@ -389,8 +389,8 @@ TEST_F(ObjectsTest, LastChapterClearShowsItsLinesAndPaysBallByBall) {
     uint64_t frames[3];
     for (int k = 0; k < 3; k++) {
         Picture q = lines;
-        cell_text(q, 6, 0, 2, 2, 0, scores[k]);
-        cell_text(q, 35, 0, 2, 2, 0, reserves[k]);
+        cell_text(q, 16, 6, 0, 2, 2, 0, scores[k]);
+        cell_text(q, 16, 35, 0, 2, 2, 0, reserves[k]);
         frames[k] = first_seen(q);
         ASSERT_NE(frames[k], 0u) << k;
         if (k == 2) {

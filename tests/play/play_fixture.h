@@ -19,53 +19,9 @@
 #include "play/random.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 #include "test_machine.h"
-
-// A picture of one page worked out by hand from the test font, as colours.
-struct Picture {
-    std::vector<uint8_t> colour = std::vector<uint8_t>(640 * 400);
-    uint8_t& at(int x, int y) { return colour[y * 640 + x]; }
-    bool operator==(const Picture&) const = default;
-};
-
-inline Picture page_picture(int page) {
-    Picture p;
-    for (int y = 0; y < 400; y++)
-        for (int x = 0; x < 640; x++) p.at(x, y) = page_pixel(page, x, y);
-    return p;
-}
-
-// Dot d of row r of the wide glyph of a code in the loaded font.
-inline bool glyph_dot(uint8_t code, int r, int d) {
-    return display.font_slots[0].wide[code * 32 + 2 * r + d / 8] & (0x80 >> (d % 8));
-}
-
-// Cell text into 16 x 16 cells: a glyph dot takes colour a where x + y is odd and b
-// where it is even; mode 0 turns the other pixels of the cells to 0, mode 2 keeps them.
-inline void cell_text(Picture& p, int column, int row, int a, int b, int mode, const char* text) {
-    for (int i = 0; text[i]; i++)
-        for (int r = 0; r < 16; r++)
-            for (int d = 0; d < 16; d++) {
-                const int x = (column + i) * 16 + d, y = row * 16 + r;
-                if (glyph_dot(static_cast<uint8_t>(text[i]), r, d))
-                    p.at(x, y) = static_cast<uint8_t>((x + y) % 2 ? a : b);
-                else if (mode == 0)
-                    p.at(x, y) = 0;
-            }
-}
-
-// Text at scale 2 from (x, y): every glyph dot a 2 x 2 box, colour a where r + d is
-// even and b where it is odd; characters 32 pixels apart. Nothing else changes.
-inline void big_text(Picture& p, int x, int y, int a, int b, const char* text) {
-    for (int i = 0; text[i]; i++)
-        for (int r = 0; r < 16; r++)
-            for (int d = 0; d < 16; d++) {
-                if (!glyph_dot(static_cast<uint8_t>(text[i]), r, d)) continue;
-                for (int j = 0; j < 4; j++)
-                    p.at(x + 32 * i + 2 * d + j % 2, y + 2 * r + j / 2) =
-                        static_cast<uint8_t>((r + d) % 2 ? b : a);
-            }
-}
+#include "text_pictures.h"
 
 class PlayTest : public testing::Test {
   protected:

@@ -47,8 +47,8 @@ TEST_F(StatusLineTest, ScoreAndBallsShowAsTheirTexts) {
         Picture expected;
         for (int x = 0; x < 640; x++)
             for (int y = 0; y < 16; y++) expected.at(x, y) = 9;
-        cell_text(expected, 6, 0, 2, 2, 0, c.score_text);
-        cell_text(expected, 35, 0, 2, 2, 0, c.balls_text);
+        cell_text(expected, 16, 6, 0, 2, 2, 0, c.score_text);
+        cell_text(expected, 16, 35, 0, 2, 2, 0, c.balls_text);
         EXPECT_TRUE(page_picture(0) == expected) << c.score_text << " " << c.balls_text;
         EXPECT_TRUE(page_picture(1) == Picture{});
     }
@@ -60,12 +60,12 @@ TEST_F(StatusLineTest, PanelDrawsItsLabelsAndNumbers) {
     draw_status_panel();
     Picture expected;
     // The blanks between the brackets have dots in this font: ZELBORAT goes over them.
-    cell_text(expected, 14, 0, 3, 3, 2, "<<        >>");
-    cell_text(expected, 16, 0, 14, 14, 2, "ZELBORAT");
-    cell_text(expected, 0, 0, 4, 4, 2, "SCORE");
-    cell_text(expected, 30, 0, 4, 4, 2, "LEFT");
-    cell_text(expected, 6, 0, 2, 2, 0, "000420");
-    cell_text(expected, 35, 0, 2, 2, 0, "02");
+    cell_text(expected, 16, 14, 0, 3, 3, 2, "<<        >>");
+    cell_text(expected, 16, 16, 0, 14, 14, 2, "ZELBORAT");
+    cell_text(expected, 16, 0, 0, 4, 4, 2, "SCORE");
+    cell_text(expected, 16, 30, 0, 4, 4, 2, "LEFT");
+    cell_text(expected, 16, 6, 0, 2, 2, 0, "000420");
+    cell_text(expected, 16, 35, 0, 2, 2, 0, "02");
     const Picture shown = page_picture(0);
     for (int y = 0; y < 400; y++)
         for (int x = 0; x < 640; x++)

@@ -13,6 +13,7 @@
 #include "screens/emblems.h"
 #include "screens/opening.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 
 namespace {
 

@@ -267,7 +267,7 @@ TEST_P(HighScoreEntry, GoesBelowEqualScoresAndIsSaved) {
         << describe(e);
 
     // The file holds the new table.
-    const std::string file = file_bytes(score_file);
+    const std::string file = read_whole_file(score_file);
     ASSERT_EQ(file.size(), 420u);
     char line[41];
     format_score_line(e, line);
@@ -311,7 +311,7 @@ TEST_F(AfterGame, NewEntryIsTypedSavedAndHighlightedWithTheMusicOn) {
     paint(want, ranking_steps(default_table_lines(), -1));
     cell_text(want, 16, 9, 20, 4, 5, 2, "YOUR SCORE IS");
     cell_text(want, 16, 23, 20, 4, 5, 2, "012340");
-    const std::string file = file_bytes(score_file);
+    const std::string file = read_whole_file(score_file);
     ASSERT_EQ(file.size(), 420u);
     std::vector<std::string> lines;
     for (int i = 0; i < 10; i++) {

@@ -164,7 +164,7 @@ TEST_P(LoadScores, ReadsTheColumnsAndStopsAtTheFirstBadLine) {
     for (int i = c.loaded; i < score_entries; i++) expect[i] = kept;
     for (auto& e : high_scores) e = kept;
 
-    put_file_bytes(score_file, c.file);
+    write_whole_file(score_file, c.file);
     EXPECT_EQ(load_scores(), c.result);
     EXPECT_EQ(terminal(), c.result ? malformed_message : "");
     for (int i = 0; i < score_entries; i++)
@@ -172,7 +172,7 @@ TEST_P(LoadScores, ReadsTheColumnsAndStopsAtTheFirstBadLine) {
             << "entry " << i << ": " << describe(high_scores[i]) << ", expected "
             << describe(expect[i]);
     // Reading never changes the file.
-    EXPECT_EQ(file_bytes(score_file), c.file);
+    EXPECT_EQ(read_whole_file(score_file), c.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadScores, testing::ValuesIn(load_cases()),
@@ -187,13 +187,13 @@ TEST_F(ScoreFile, MissingGivesTheDefaultTableAndIsMadeAtTheFirstSave) {
     for (const auto& e : high_scores)
         EXPECT_TRUE(same_entry(e, score_entry(0, 0, "------------", "00/00/00", "00:00:00")))
             << describe(e);
-    EXPECT_EQ(file_bytes(score_file), "") << "the file comes into being only with a save";
+    EXPECT_EQ(read_whole_file(score_file), "") << "the file comes into being only with a save";
     EXPECT_NE(access(score_file.c_str(), F_OK), 0);
 
     save_scores();
     std::string ten;
     for (int i = 0; i < score_entries; i++) ten += "000000 00 ------------ 00/00/00 00:00:00\r\n";
-    EXPECT_EQ(file_bytes(score_file), ten);
+    EXPECT_EQ(read_whole_file(score_file), ten);
 }
 
 TEST_F(ScoreFile, WritesTenLinesOfFixedColumnsWithCrLf) {
@@ -203,14 +203,14 @@ TEST_F(ScoreFile, WritesTenLinesOfFixedColumnsWithCrLf) {
     save_scores();
     std::string expect = sample_file();
     expect.replace(expect.find("LAST        "), 12, "          AB");
-    EXPECT_EQ(file_bytes(score_file), expect);
+    EXPECT_EQ(read_whole_file(score_file), expect);
     EXPECT_EQ(expect.size(), 420u);
 }
 
 TEST_F(ScoreFile, WritingThenReadingGivesTheSameTableByteForByte) {
     fill_sample_table();
     save_scores();
-    const std::string first = file_bytes(score_file);
+    const std::string first = read_whole_file(score_file);
     ScoreEntry written[score_entries];
     std::memcpy(written, high_scores, sizeof written);
     high_scores_reset();
@@ -224,7 +224,7 @@ TEST_F(ScoreFile, WritingThenReadingGivesTheSameTableByteForByte) {
         EXPECT_EQ(std::string(line), sample_lines[i]);
     }
     save_scores();
-    EXPECT_EQ(file_bytes(score_file), first);
+    EXPECT_EQ(read_whole_file(score_file), first);
     // Nothing but zelb.scr is left in the folder.
     EXPECT_EQ(std::filesystem::directory_entry(score_file).file_size(), 420u);
     int files = 0;

@@ -70,7 +70,7 @@ class KilledSave : public ScreensTest, public testing::WithParamInterface<KillCa
 // test's watch and is killed at the entry of one system call of the save.
 TEST_P(KilledSave, LeavesTheOldFileOrTheNewOneWhole) {
     const KillCase& c = GetParam();
-    put_file_bytes(score_file, default_file());
+    write_whole_file(score_file, default_file());
     fill_sample_table();
 
     pid_t child = fork();
@@ -106,7 +106,7 @@ TEST_P(KilledSave, LeavesTheOldFileOrTheNewOneWhole) {
         if (!here) continue;
         if (c.stop == Stop::rename)
             for (const auto& name : folder_files(folder))
-                if (name != "zelb.scr") temp_at_rename = file_bytes(folder + name);
+                if (name != "zelb.scr") temp_at_rename = read_whole_file(folder + name);
         kill(child, SIGKILL);
         ASSERT_EQ(waitpid(child, &status, 0), child);
         killed = true;
@@ -116,7 +116,7 @@ TEST_P(KilledSave, LeavesTheOldFileOrTheNewOneWhole) {
         EXPECT_EQ(temp_at_rename, sample_file()) << "the whole new table waits for the rename";
     }
 
-    const std::string on_disk = file_bytes(score_file);
+    const std::string on_disk = read_whole_file(score_file);
     EXPECT_EQ(on_disk, c.new_file ? sample_file() : default_file());
     // What is on disk is a table the game reads without a word.
     high_scores_reset();
@@ -127,7 +127,7 @@ TEST_P(KilledSave, LeavesTheOldFileOrTheNewOneWhole) {
     // The next save puts the table in place whatever the kill left behind.
     fill_sample_table();
     save_scores();
-    EXPECT_EQ(file_bytes(score_file), sample_file());
+    EXPECT_EQ(read_whole_file(score_file), sample_file());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kill, KilledSave, testing::ValuesIn(kill_cases),
@@ -146,7 +146,7 @@ class StderrCapture {
     ~StderrCapture() { restore(); }
     std::string text() {
         restore();
-        return file_bytes(path_);
+        return read_whole_file(path_);
     }
 
   private:
@@ -202,7 +202,7 @@ class RefusedSave : public ScreensTest, public testing::WithParamInterface<Refus
 
 TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     const RefusedCase& c = GetParam();
-    put_file_bytes(score_file, default_file());
+    write_whole_file(score_file, default_file());
     fill_sample_table();
     KeepToPermissions permissions;
     ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
@@ -225,7 +225,7 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     chmod(folder.c_str(), 0755);
     chmod(score_file.c_str(), 0644);
     EXPECT_EQ(said, "zelb: " + score_file + ": cannot be written: " + c.reason + "\n");
-    EXPECT_EQ(file_bytes(score_file), default_file());
+    EXPECT_EQ(read_whole_file(score_file), default_file());
     EXPECT_EQ(folder_files(folder), std::vector<std::string>{"zelb.scr"});
     EXPECT_EQ(std::string(high_scores[9].name), "ZED         ");
     EXPECT_EQ(high_scores[9].score, 2);
@@ -240,7 +240,7 @@ using FullDisk = ScreensTest;
 
 // A disk that fills up half way: the size limit of the process stands in for it.
 TEST_F(FullDisk, LeavesTheOldFileAndNoTemporaryOne) {
-    put_file_bytes(score_file, default_file());
+    write_whole_file(score_file, default_file());
     fill_sample_table();
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -260,7 +260,7 @@ TEST_F(FullDisk, LeavesTheOldFileAndNoTemporaryOne) {
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &old, nullptr);
     EXPECT_EQ(said, "zelb: " + score_file + ": cannot be written: File too large\n");
-    EXPECT_EQ(file_bytes(score_file), default_file());
+    EXPECT_EQ(read_whole_file(score_file), default_file());
     EXPECT_EQ(folder_files(folder), std::vector<std::string>{"zelb.scr"});
 }
 

@@ -28,73 +28,9 @@
 #include "platform/host.h"
 #include "screens/high_scores.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 #include "test_machine.h"
-
-// A picture of one page as colours, worked out by hand from the test font.
-struct Picture {
-    std::vector<uint8_t> colour = std::vector<uint8_t>(640 * 400);
-    uint8_t& at(int x, int y) { return colour[y * 640 + x]; }
-    bool operator==(const Picture&) const = default;
-};
-
-inline Picture page_picture(int page) {
-    Picture p;
-    for (int y = 0; y < 400; y++)
-        for (int x = 0; x < 640; x++) p.at(x, y) = page_pixel(page, x, y);
-    return p;
-}
-
-// The first pixel where two pictures differ, as a message; empty when equal.
-inline std::string picture_difference(Picture& got, Picture& want) {
-    for (int y = 0; y < 400; y++)
-        for (int x = 0; x < 640; x++)
-            if (got.at(x, y) != want.at(x, y))
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") cell (" +
-                       std::to_string(x / 16) + ", " + std::to_string(y / 16) + ") is " +
-                       std::to_string(got.at(x, y)) + ", expected " + std::to_string(want.at(x, y));
-    return "";
-}
-
-inline bool wide_dot(uint8_t code, int r, int d) {
-    return display.font_slots[0].wide[code * 32 + 2 * r + d / 8] & (0x80 >> (d % 8));
-}
-inline bool narrow_dot(uint8_t code, int r, int d) {
-    return display.font_slots[0].narrow[code * 16 + r] & (0x80 >> d);
-}
-
-// Cell text of width 16 or 8 dots: colour a where x + y is odd, b where it is even.
-// Mode 0: glyph dots in colour, the rest of the cell 0; mode 1: the rest of the cell
-// in colour, glyph dots 0; mode 2: only the glyph dots change.
-inline void cell_text(Picture& p, int width, int column, int row, int a, int b, int mode,
-                      const char* text) {
-    for (int i = 0; text[i]; i++)
-        for (int r = 0; r < 16; r++)
-            for (int d = 0; d < width; d++) {
-                const uint8_t code = static_cast<uint8_t>(text[i]);
-                const bool dot = width == 16 ? wide_dot(code, r, d) : narrow_dot(code, r, d);
-                const int x = (column + i) * width + d, y = row * 16 + r;
-                const uint8_t colour = static_cast<uint8_t>((x + y) % 2 ? a : b);
-                if (mode == 0)
-                    p.at(x, y) = dot ? colour : 0;
-                else if (mode == 1)
-                    p.at(x, y) = dot ? 0 : colour;
-                else if (dot)
-                    p.at(x, y) = colour;
-            }
-}
-
-// Text at scale 2 from dot (x, y): every glyph dot a 2 x 2 box, colour a where r + d is
-// even and b where it is odd, characters 32 dots apart; nothing else changes.
-inline void big_text(Picture& p, int x, int y, int a, int b, const char* text) {
-    for (int i = 0; text[i]; i++)
-        for (int r = 0; r < 16; r++)
-            for (int d = 0; d < 16; d++) {
-                if (!wide_dot(static_cast<uint8_t>(text[i]), r, d)) continue;
-                for (int j = 0; j < 4; j++)
-                    p.at(x + 32 * i + 2 * d + j % 2, y + 2 * r + j / 2) =
-                        static_cast<uint8_t>((r + d) % 2 ? b : a);
-            }
-}
+#include "text_pictures.h"
 
 inline ScoreEntry score_entry(uint16_t score, int16_t chapter, const char* name, const char* date,
                               const char* time) {
@@ -117,15 +53,6 @@ inline std::string describe(const ScoreEntry& e) {
            e.date + "] [" + e.time + "]";
 }
 
-inline std::string file_bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-inline void put_file_bytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // The start time of the machine in the score tests: 3 May 1992, 21:05:09.
 constexpr const char* score_start_time = "1992-05-03T21:05:09";
 
@@ -137,11 +64,7 @@ class ScreensTest : public testing::Test {
         // A test that waits for keys it never gets ends here instead of hanging.
         options.max_frames = 20000;
         ASSERT_TRUE(start_headless_machine(options));
-        console_reset();
-        saved_screens_reset();
-        messages_reset();
         messages.terminal = open_memstream(&terminal_text, &terminal_size);
-        display_reset();
         graphics_on();
         clear_pages();
         ASSERT_EQ(register_builtin_patterns(), 0);
@@ -153,10 +76,9 @@ class ScreensTest : public testing::Test {
             for (int i = 0; i < 16; i++)
                 display.font_slots[0].narrow[c * 16 + i] = static_cast<uint8_t>(c * 53 + i * 7 + 3);
         }
-        sound_reset();
         ASSERT_EQ(sound_init(2048), 0);
         std::string bgm = testing::TempDir() + "screens_test.bgm";
-        put_file_bytes(bgm, "C8D8*E8F8\n");
+        write_whole_file(bgm, "C8D8*E8F8\n");
         ASSERT_EQ(music_load(bgm.c_str(), 120, 0), 0);
         sound_enable(3);
         game.score = 0;

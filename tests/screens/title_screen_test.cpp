@@ -15,6 +15,7 @@
 #include "screens/title_screen.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 
 namespace {
 

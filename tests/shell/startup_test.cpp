@@ -21,6 +21,7 @@
 #include "shell/startup.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 #include "test_machine.h"
 
 namespace fs = std::filesystem;

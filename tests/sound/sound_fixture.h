@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_system.h"
 #include "test_machine.h"
 
 struct SoundTest : testing::Test {

@@ -81,12 +81,14 @@ struct PrivateX {
         if (ok) display = ":" + std::string(buf).substr(0, std::string(buf).find('\n'));
         return ok;
     }
-    ~PrivateX() {
+    void stop() {
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
+        pid = -1;
     }
+    ~PrivateX() { stop(); }
 };
 
 Window find_window(Display* d, Window w, const char* name) {
@@ -149,13 +151,16 @@ TEST(ZelbpicWindow, ShowsThePictureUntilAKeyOrClose) {
     std::vector<uint32_t> picture = read_png_pixels(png, width, height);
     ASSERT_EQ(picture.size(), 640u * 400u);
 
-    PrivateX x;
-    if (!x.start()) GTEST_SKIP() << "Xvfb did not start: zelbpic's window is not tested";
     // A server started beside another (tests run side by side) may take a moment
-    // before its display answers.
+    // before its display answers, or now and then never answer: then another one.
+    PrivateX x;
     Display* d = nullptr;
-    for (int tries = 0; !(d = XOpenDisplay(x.display.c_str())) && tries < 100; tries++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int server = 0; server < 3 && !d; server++) {
+        if (!x.start()) GTEST_SKIP() << "Xvfb did not start: zelbpic's window is not tested";
+        for (int tries = 0; !(d = XOpenDisplay(x.display.c_str())) && tries < 50; tries++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!d) x.stop();
+    }
     ASSERT_NE(d, nullptr) << x.display;
     std::string program = game_dir() + "/zelbpic";
 

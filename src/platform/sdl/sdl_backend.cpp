@@ -384,7 +384,7 @@ void shutdown() {
 bool sdl_open(const HostOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no window can be opened: ") + SDL_GetError() +
                 " (use --headless to run without one)";
         return false;
@@ -429,6 +429,13 @@ bool sdl_open(const HostOptions& o, std::string& error) {
         error = std::string("no renderer: ") + SDL_GetError();
         return false;
     }
+    // The monitor at power-on is black: shown at once, before the controllers and the
+    // sound are set up, so the window has its first picture as early as it can.
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
+    SDL_RenderPresent(win.renderer);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "zelb: no game controllers: %s\n", SDL_GetError());
     win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
                                     SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
     win.picture.assign(screen_width * screen_height, 0);

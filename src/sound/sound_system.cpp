@@ -1,0 +1,125 @@
+// The sound subsystem's life cycle and its timer: the buffers taken and given back
+// (this file is their one owner), start-up and shutdown, the enable flags, and the
+// sound timer's tick that runs the music every 20 ticks and the effects every 4.
+#include "sound_system.h"
+
+#include <memory>
+#include <new>
+
+#include "effects.h"
+#include "music.h"
+#include "platform/beeper.h"
+#include "platform/clock.h"
+
+namespace {
+
+// The part buffers of the songs and the buffers of the effect slots. The music and
+// effect states only point into them.
+struct SoundMemory {
+    std::unique_ptr<char[]> parts[3];
+    std::unique_ptr<uint16_t[]> effect_buffers[effect_slots];
+};
+SoundMemory memory;
+
+void give_back_memory() {
+    for (auto& p : music.parts) p = nullptr;
+    for (auto& c : music.channels) c.text = nullptr;
+    for (auto& s : effects.slots) s.values = nullptr;
+    memory = SoundMemory{};
+}
+
+// Every buffer taken and cleared, the states pointed at them; false (nothing held)
+// when memory runs short.
+bool take_memory(uint16_t part_bytes) {
+    give_back_memory();
+    SoundMemory taken;
+    for (auto& p : taken.parts) {
+        p.reset(new (std::nothrow) char[part_bytes]());
+        if (!p) return false;
+    }
+    for (auto& b : taken.effect_buffers) {
+        b.reset(new (std::nothrow) uint16_t[effect_values]());
+        if (!b) return false;
+    }
+    memory = std::move(taken);
+    for (int i = 0; i < 3; i++) {
+        music.parts[i] = memory.parts[i].get();
+        music.channels[i].text = music.parts[i];
+    }
+    for (int i = 0; i < effect_slots; i++) {
+        effects.slots[i].values = memory.effect_buffers[i].get();
+        effects.slots[i].pos = 0;
+    }
+    return true;
+}
+
+} // namespace
+
+void sound_reset() {
+    if (music.installed) sound_timer_remove();
+    give_back_memory();
+    music = MusicState{};
+    effects = EffectState{};
+}
+
+int16_t sound_init(uint16_t buffer_size) {
+    if (music.installed) return sound_done;
+    if (buffer_size < 1) buffer_size = 4096;
+    uint16_t family = music.clock_family;
+    music = MusicState{};
+    music.clock_family = family;
+    if (!take_memory(buffer_size)) return sound_no_memory;
+    music.buffer_size = buffer_size;
+    effects.effect_count = 0;
+    effects.current = 0;
+    effects.playing = 0;
+    effects.effects_enabled = 1;
+    music.timer_divisor = music_timer_family().sound_timer_base;
+    sound_timer_install();
+    beeper_set_divisor(music_timer_family().beeper_resting);
+    music.installed = true;
+    return sound_done;
+}
+
+void sound_shutdown() {
+    if (music.installed) {
+        music_stop();
+        effect_stop();
+        sound_timer_remove();
+        music.installed = false;
+    }
+    give_back_memory();
+}
+
+void sound_enable(uint16_t flags) {
+    music.music_enabled = flags & 1;
+    if (!music.music_enabled) {
+        music_stop();
+        music.current_song = 0;
+    }
+    effects.effects_enabled = (flags >> 1) & 1;
+    if (!effects.effects_enabled) {
+        effect_stop();
+        effects.current = 0;
+    }
+}
+
+void sound_timer_tick() {
+    uint32_t base = music_timer_family().sound_timer_base;
+    music.timer_divisor = static_cast<uint16_t>(base * 120u / music.tempo);
+    sound_timer_set(music.timer_divisor, sound_timer_tick);
+    if (++music.timer_count == 20) {
+        music.timer_count = 0;
+        music_tick();
+    } else if (music.timer_count % 4 == 0) {
+        effect_tick();
+    }
+}
+
+void sound_timer_install() {
+    sound_timer_set(music.timer_divisor, sound_timer_tick);
+}
+
+void sound_timer_remove() {
+    sound_timer_stop();
+}
