@@ -2,6 +2,7 @@
 // virtual time, with every game-side state at its start value.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
@@ -50,4 +51,22 @@ inline std::string read_whole_file(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+struct ProgramResult {
+    int status;      // the exit status, -1 when the command did not end by itself
+    std::string out; // what it wrote on standard output (and more, as the command redirects)
+};
+
+// A command run by the shell, for its redirections and variables.
+inline ProgramResult run_shell(const std::string& command) {
+    ProgramResult r{-1, ""};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
 }

@@ -69,13 +69,9 @@ Session play(const std::string& folder, const std::string& script, const std::st
         folder + "/zelb --headless --start-time=2026-12-20T10:11:12 --input=" + script_file +
         " --trace=" + trace_file + " " + args + " 2>" + folder + "/err.txt";
     Session s;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) s.out.append(buf, n);
-    const int st = pclose(p);
-    s.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const ProgramResult run = run_shell(cmd);
+    s.status = run.status;
+    s.out = run.out;
     s.err = read_whole_file(folder + "/err.txt");
     s.scores = read_whole_file(folder + "/zelb.scr");
     std::ifstream trace(trace_file);

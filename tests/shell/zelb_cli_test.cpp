@@ -14,24 +14,12 @@
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out; // stdout and stderr together
-};
+using Result = ProgramResult; // stdout and stderr together
 
 // env: words for env(1) before the program (variables to set or unset); a run that
 // would hang is stopped after 20 seconds.
 Result zelb(const std::string& args, const std::string& env = "") {
-    std::string cmd = "timeout 20 env " + env + " " + game_dir() + "/zelb " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    Result r{-1, ""};
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return run_shell("timeout 20 env " + env + " " + game_dir() + "/zelb " + args + " 2>&1");
 }
 
 TEST(ZelbCommandLine, HelpAndVersion) {

@@ -12,25 +12,11 @@
 
 #include "test_machine.h"
 
-struct ProgramResult {
-    int status;
-    std::string out; // stdout and stderr together
-};
-
 // A program of the game's folder run by the shell: "zelbtool pack a b"; before goes in
 // front of it (variables), after behind it (redirections).
 inline ProgramResult run_program(const std::string& command, const std::string& before = "",
                                  const std::string& after = "") {
-    std::string cmd = before + game_dir() + "/" + command + " " + after + " 2>&1";
-    ProgramResult r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return run_shell(before + game_dir() + "/" + command + " " + after + " 2>&1");
 }
 
 // 0xRRGGBB pixels of a PNG; empty when it cannot be read.
