@@ -40,6 +40,20 @@ uint64_t next_event_ns() {
     return c.next_vsync_ns < c.next_timer_ns ? c.next_vsync_ns : c.next_timer_ns;
 }
 
+// In the window a sound-timer tick may come up to this much before its real time:
+// its beeper changes carry their machine time and the audio side plays them a fixed
+// latency (at least 20 ms) behind the real clock, so nothing is heard early, and the
+// game sees the real clock only through the vertical sync, which still waits for its
+// real time. This spares a wake-up for every one of the thousand ticks a second.
+constexpr uint64_t timer_lead_ns = 10000000;
+
+// The real time at which the window may deliver an event due at machine time e.
+uint64_t real_time_for(uint64_t e) {
+    const auto& c = machine_clock;
+    if (e == c.next_timer_ns && e < c.next_vsync_ns && e > timer_lead_ns) return e - timer_lead_ns;
+    return e;
+}
+
 // Deliver every interrupt due at or before t, in time order, then stand at t.
 void run_until(uint64_t t) {
     auto& c = machine_clock;
@@ -52,7 +66,7 @@ void run_until(uint64_t t) {
         if (e > t) break;
         // In the window no interrupt comes before its real time, even while the game
         // keeps busy (writes between its reads) and so never spins.
-        if (hooks.sleep_until_ns) hooks.sleep_until_ns(e);
+        if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(e));
         c.now_ns = e;
         c.in_interrupt = true;
         if (e == c.next_timer_ns) {
@@ -84,7 +98,7 @@ uint64_t next_change_ns() {
 }
 
 void wait_until(uint64_t t) {
-    if (hooks.sleep_until_ns) hooks.sleep_until_ns(t);
+    if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(t));
     run_until(t);
 }
 
