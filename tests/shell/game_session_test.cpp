@@ -61,13 +61,14 @@ std::string game_folder(const std::string& name, const std::string& scores = "",
     return dir.string();
 }
 
+// A run from the script (none when it is empty: a replay or --max-frames ends it).
 Session play(const std::string& folder, const std::string& script, const std::string& args = "") {
     const std::string script_file = folder + "/script.txt";
     const std::string trace_file = folder + "/trace.txt";
     std::ofstream(script_file) << script;
-    const std::string cmd =
-        folder + "/zelb --headless --start-time=2026-12-20T10:11:12 --input=" + script_file +
-        " --trace=" + trace_file + " " + args + " 2>" + folder + "/err.txt";
+    const std::string input = script.empty() ? "" : " --input=" + script_file;
+    const std::string cmd = folder + "/zelb --headless --start-time=2026-12-20T10:11:12" + input +
+                            " --trace=" + trace_file + " " + args + " 2>" + folder + "/err.txt";
     Session s;
     const ProgramResult run = run_shell(cmd);
     s.status = run.status;
@@ -286,6 +287,26 @@ TEST(GameSession, TheWorkedExampleOfTheInputGuide) {
     EXPECT_EQ(s.status, 0) << s.err;
     ASSERT_EQ(s.notes.size(), 2u) << script;
     EXPECT_EQ(s.notes[1].second, "chapter 2 score 0 balls 3");
+}
+
+} // namespace
+
+namespace {
+
+// A chapter maker's start is kept in the replay: played back without --chapter, the
+// recorded run starts at the same chapter and leaves the same notes.
+TEST(GameSession, TheChapterStartIsKeptInTheReplay) {
+    const std::string folder = game_folder("chapter_replay", full_table());
+    const Session recorded = play(folder, "wait 200\npress Q\nwait 15\npress Y\nwait 60\n",
+                                  "--chapter=5 --record=" + folder + "/run.replay");
+    EXPECT_EQ(recorded.status, 0) << recorded.err;
+    EXPECT_NE(read_whole_file(folder + "/run.replay").find("--chapter=5"), std::string::npos);
+    // The replay brings its own input and options; the script given here is not read.
+    const Session replayed = play(folder, "", "--replay=" + folder + "/run.replay");
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.texts(), recorded.texts());
+    ASSERT_EQ(replayed.notes.size(), 2u);
+    EXPECT_EQ(replayed.notes[1].second, "chapter 5 score 0 balls 3");
 }
 
 } // namespace
