@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,16 +124,20 @@ TEST(GameSession, FromTheOpeningToTheExitBanner) {
     // the game's score, its chapter, the name and the machine's date and time.
     EXPECT_EQ(s.out.rfind("ZELB.SCR を作成します", 0), 0u) << s.out;
     const std::string scores_note = s.notes[5].second; // "scores score S chapter 1"
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(scores_note, m, std::regex("scores score (\\d+) chapter 1")))
+    unsigned points = 0;
+    char tail = 0;
+    ASSERT_EQ(std::sscanf(scores_note.c_str(), "scores score %u chapter 1%c", &points, &tail), 1)
         << scores_note;
     char score[8];
-    std::snprintf(score, sizeof score, "%05d0", std::stoi(m[1]));
+    std::snprintf(score, sizeof score, "%05u0", points);
     ASSERT_EQ(s.scores.size(), 420u);
-    EXPECT_TRUE(std::regex_match(
-        s.scores.substr(0, 42),
-        std::regex(std::string(score) + " 01 ACE          26/12/20 10:1\\d:\\d\\d\r\n")))
-        << s.scores.substr(0, 42);
+    // The time is the start time and the minute or so the game took.
+    const std::string line = s.scores.substr(0, 42);
+    EXPECT_EQ(line.substr(0, 36), std::string(score) + " 01 ACE          26/12/20 10:1") << line;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[36])) && line[37] == ':' &&
+                std::isdigit(static_cast<unsigned char>(line[38])) &&
+                std::isdigit(static_cast<unsigned char>(line[39])) && line.substr(40) == "\r\n")
+        << line;
     EXPECT_NE(s.out.find(banner), std::string::npos) << s.out;
 }
 
