@@ -52,7 +52,8 @@ bool copy_file(const char* from, const std::string& to) {
     return ok;
 }
 
-int sq(int v) {
+// Squares in 64 bits: bodies that wrapped to the far ends of 16 bits stay comparable.
+int64_t sq(int64_t v) {
     return v * v;
 }
 
@@ -123,7 +124,7 @@ Steer plan(const Body& ball, Point goal, int speed, const std::vector<Danger>& d
     bool danger = false;
     for (const auto& d : dangers) {
         const int px = d.x + 3 * d.vx, py = d.y + 3 * d.vy;
-        const int d2 =
+        const int64_t d2 =
             std::min(sq(px - ball.x) + sq(py - ball.y), sq(d.x - ball.x) + sq(d.y - ball.y));
         if (d2 >= sq(110)) continue;
         danger = true;
@@ -162,11 +163,12 @@ Steer bot_steer() {
         const bool spark = b.kind == 0 && t < 0 && i > 15 + t / 50;
         if (b.kind == -1 || spark) dangers.push_back({b.x, b.y, b.vx, b.vy});
     }
-    int best = -1, best_d2 = 1 << 30;
+    int best = -1;
+    int64_t best_d2 = INT64_MAX;
     for (int16_t i = 1; i <= object_slots; i++) {
         const Body& b = cs.bodies[i];
         if (b.kind <= 0) continue;
-        const int d2 = sq(b.x - ball.x) + sq(b.y - ball.y);
+        const int64_t d2 = sq(b.x - ball.x) + sq(b.y - ball.y);
         if (d2 < best_d2) {
             best_d2 = d2;
             best = i;
@@ -198,8 +200,8 @@ Steer bot_steer() {
     const int ax = aim_x - o.x, ay = aim_y - o.y;
     const int an = std::max(1, std::abs(ax) + std::abs(ay));
     const int ox = o.x - ball.x, oy = o.y - ball.y;
-    const bool lined_up = ox * ax + oy * ay > 0 &&
-                          sq(ox * ay - oy * ax) < sq(14) * (sq(ax) + sq(ay)) &&
+    const bool lined_up = int64_t(ox) * ax + int64_t(oy) * ay > 0 &&
+                          sq(int64_t(ox) * ay - int64_t(oy) * ax) < sq(14) * (sq(ax) + sq(ay)) &&
                           sq(ox) + sq(oy) < sq(120);
     Point goal;
     int speed;
