@@ -11,9 +11,17 @@ if [ ! -f build-sanitize/CMakeCache.txt ]; then
 fi
 cmake --build build-sanitize -j "$(nproc)"
 cd build-sanitize
-export UBSAN_OPTIONS=print_stacktrace=1
-# The window tests run the real SDL and X libraries, which leave a little memory of
-# their own at exit (libdbus and unloaded drivers); they run with leak checks off.
-window_tests='^[A-Za-z]*Window\.' # suites named for a window, such as ZelbpicWindow
-ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" -E "$window_tests"
-ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R "$window_tests"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# SDL and the X and D-Bus libraries it loads keep a little memory of their own to the
+# end (a zelb refused for want of a display, too); that is theirs, not ours.
+suppressions=$(mktemp)
+trap 'rm -f "$suppressions"' EXIT
+printf '%s\n' 'leak:libSDL2' 'leak:libX11' 'leak:libxcb' 'leak:libdbus' 'leak:libGLX' \
+  'leak:libGL' 'leak:swrast_dri' 'leak:libLLVM' >"$suppressions"
+export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
+# The tests that open SDL's video (the window suites, such as WindowTest and
+# ZelbpicWindow, and zelb refused for want of a display) run drivers SDL unloads again,
+# whose memory cannot be named in a suppression; they run with leak checks off.
+sdl_tests='^[A-Za-z]*Window[A-Za-z]*\.|\.NoDisplayIsRefused'
+ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$(nproc)" -E "$sdl_tests"
+ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R "$sdl_tests"
