@@ -145,7 +145,8 @@ TEST_F(WindowTest, F12WritesThePictureOfItsFrameAtTheWindowsShape) {
         args.push_back("--record=" + replay);
         Window w = start_zelb(args);
         ASSERT_NE(w, 0u);
-        x_session::pause_ms(1300); // into the opening's drawing
+        ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+        x_session::pause_ms(100); // into the opening's drawing
         x.tap(XK_F12);
         std::string path, frame;
         for (int waited = 0; waited < 5000 && path.empty(); waited += 20) {
@@ -245,7 +246,8 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     ASSERT_NE(w, 0u);
     x_session::pause_ms(200);
     x.tap(XK_a, XK_Shift_L);
-    x_session::pause_ms(1000); // on into the opening's drawing
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+    x_session::pause_ms(100); // on into the opening's drawing
     x.ask_to_close(w);
     ASSERT_EQ(wait_for_end(), 0) << log();
     ASSERT_EQ(replay_headless({"--replay=" + replay, "--screenshot=" + dir + "headless.png",

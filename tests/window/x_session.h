@@ -262,6 +262,27 @@ struct Session {
         XSync(x, False);
     }
 
+    // Waits until the window shows more than one colour (the game has drawn); false
+    // if it does not in time. A loaded machine may take seconds to get there.
+    bool wait_for_drawing(Window w, int timeout_ms = 20000) {
+        for (int waited = 0; waited < timeout_ms; waited += 50) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(x, w, &a) && a.width > 0 && a.height > 0) {
+                if (XImage* image = XGetImage(x, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap)) {
+                    const unsigned long first = XGetPixel(image, 0, 0);
+                    bool more = false;
+                    for (int yy = 0; yy < a.height && !more; yy += 2)
+                        for (int xx = 0; xx < a.width && !more; xx += 2)
+                            more = XGetPixel(image, xx, yy) != first;
+                    XDestroyImage(image);
+                    if (more) return true;
+                }
+            }
+            pause_ms(50);
+        }
+        return false;
+    }
+
     void size_of(Window w, int& width, int& height) {
         XWindowAttributes a{};
         XGetWindowAttributes(x, w, &a);
