@@ -252,11 +252,7 @@ void draw_field(int16_t n, const ChapterPlan& plan) {
 }
 
 bool write_sheet(const CheckResult& check, const char* png, std::string& error) {
-    HostOptions options;
-    options.headless = true;
-    options.start_time = "2026-01-01T12:00:00";
-    if (!machine_power_on(options, headless_backend(), "zelbtool", error)) return false;
-    game_reset();
+    if (!start_tool_machine(headless_backend(), "zelbtool", error)) return false;
     graphics_on();
     set_palette(game_palette);
     if (alloc_font(1) != 0 || register_builtin_patterns() != 0) {

@@ -278,11 +278,8 @@ Outcome play_once(int32_t& steps) {
 } // namespace
 
 int chapters_play(const char* path, int tries) {
-    HostOptions options;
-    options.headless = true;
-    options.start_time = "2026-01-01T12:00:00";
     std::string error;
-    if (!machine_power_on(options, headless_backend(), "zelbtool", error)) {
+    if (!start_tool_machine(headless_backend(), "zelbtool", error)) {
         std::fprintf(stderr, "zelbtool chapters: %s\n", error.c_str());
         return 1;
     }

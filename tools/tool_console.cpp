@@ -84,14 +84,11 @@ int tool_console(int argc, char** argv) {
                              "Shift-JIS form\n");
         return 1;
     }
-    HostOptions options;
-    options.headless = true;
     std::string error;
-    if (!machine_power_on(options, headless_backend(), zelbtool_path(), error)) {
+    if (!start_tool_machine(headless_backend(), zelbtool_path(), error)) {
         std::fprintf(stderr, "zelbtool console: %s\n", error.c_str());
         return 1;
     }
-    game_reset();
     chargen_reset();
     chargen.tried = true;
     if (!chargen_load(program_dir() + chargen_file_name, error)) {

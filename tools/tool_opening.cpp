@@ -87,18 +87,14 @@ int tool_opening(int argc, char** argv) {
     std::string dir = argc == 3 ? std::string(argv[2]) + "/" : beside_zelbtool("");
     std::string songs = dir + "zelb.bgm", glyphs = dir + "zelb.fnt";
 
-    HostOptions options;
-    options.headless = true;
-    options.start_time = "2026-01-01T12:00:00";
     HostBackend backend = headless_backend();
     backend.present = capture_present;
     std::string error;
     // The text layer's characters come from the folder the machine starts in.
-    if (!machine_power_on(options, backend, beside_zelbtool("zelbtool"), error)) {
+    if (!start_tool_machine(backend, beside_zelbtool("zelbtool"), error)) {
         std::fprintf(stderr, "zelbtool opening: %s\n", error.c_str());
         return 1;
     }
-    game_reset();
     if (sound_init(6144) != sound_done) {
         std::fprintf(stderr, "zelbtool opening: no memory for the sound buffers\n");
         return 1;

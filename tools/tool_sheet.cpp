@@ -84,15 +84,11 @@ int tool_sheet(int argc, char** argv) {
         return 2;
     }
     std::string font = argc == 3 ? argv[2] : beside_zelbtool("zelb.fnt");
-    HostOptions options;
-    options.headless = true;
-    options.start_time = "2026-01-01T12:00:00";
     std::string error;
-    if (!machine_power_on(options, headless_backend(), "zelbtool", error)) {
+    if (!start_tool_machine(headless_backend(), "zelbtool", error)) {
         std::fprintf(stderr, "zelbtool sheet: %s\n", error.c_str());
         return 1;
     }
-    game_reset();
     graphics_on();
     set_palette(game_palette);
     if (alloc_font(1) != 0 || register_builtin_patterns() != 0) {

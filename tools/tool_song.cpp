@@ -137,12 +137,7 @@ int finish_sound_wav(const char* wav) {
 // Shared with the effect command: the headless machine with the sound subsystem up;
 // the WAV file if given.
 bool start_sound_tool(const char* wav, std::string& error) {
-    HostOptions options;
-    options.headless = true;
-    options.start_time = "2026-01-01T12:00:00";
-    if (wav) options.wav_file = wav;
-    if (!machine_power_on(options, headless_backend(), "zelbtool", error)) return false;
-    game_reset();
+    if (!start_tool_machine(headless_backend(), "zelbtool", error, wav)) return false;
     if (sound_init(6144) != sound_done) {
         error = "no memory for the sound buffers";
         return false;

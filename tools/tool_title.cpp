@@ -67,14 +67,10 @@ bool fail(const std::string& what) {
 }
 
 bool start_machine(const std::string& zelb_path) {
-    HostOptions options;
-    options.headless = true;
-    options.start_time = "2026-01-01T12:00:00";
     HostBackend backend = headless_backend();
     backend.present = capture_present;
     std::string error;
-    if (!machine_power_on(options, backend, zelbtool_path(), error)) return fail(error);
-    game_reset();
+    if (!start_tool_machine(backend, zelbtool_path(), error)) return fail(error);
     high_scores_reset();
     find_program_directory(zelb_path);
     if (alloc_font(1) != 0 || sound_init(6144) != sound_done) return fail("no memory");

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "machine/power_on.h"
 #include "platform/program_dir.h"
+#include "play/game_reset.h"
 #include "zelbtool.h"
 
 namespace {
@@ -54,6 +56,17 @@ std::string zelbtool_path() {
 std::string beside_zelbtool(const char* name) {
     const std::string path = zelbtool_path();
     return path.substr(0, program_dir_length(path)) + name;
+}
+
+bool start_tool_machine(const HostBackend& backend, const std::string& program_path,
+                        std::string& error, const char* wav) {
+    HostOptions options;
+    options.headless = true;
+    options.start_time = "2026-01-01T12:00:00";
+    if (wav) options.wav_file = wav;
+    if (!machine_power_on(options, backend, program_path, error)) return false;
+    game_reset();
+    return true;
 }
 
 int main(int argc, char** argv) {

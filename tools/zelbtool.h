@@ -23,3 +23,9 @@ int chapters_play(const char* path, int tries);
 // in its folder (where the build puts the game's data).
 std::string zelbtool_path();
 std::string beside_zelbtool(const char* name);
+
+struct HostBackend;
+// The headless machine as every command starts it: power-on at a fixed start time
+// (so every output repeats), then the game's states reset; with a WAV file when given.
+bool start_tool_machine(const HostBackend& backend, const std::string& program_path,
+                        std::string& error, const char* wav = nullptr);
