@@ -7,6 +7,7 @@
 
 #include "display/graphics.h"
 #include "display/user_chars.h"
+#include "frame_capture.h"
 #include "machine/console.h"
 #include "machine/frame_counter.h"
 #include "machine/power_on.h"
@@ -23,10 +24,6 @@
 namespace {
 // Frames after the opening's start, with what they show. The white fade takes 32
 // frames, each zoom step 2 (shown one pass after it is drawn), the green fade 61.
-struct Shot {
-    uint64_t frame;
-    const char* what;
-};
 constexpr Shot shots[] = {
     {16, "the background halfway to white"},
     {37, "zoom 6"},
@@ -49,21 +46,6 @@ constexpr int sheet_width = columns * thumb_w + (columns + 1) * gap;
 constexpr int thumbs_height = (shot_count + columns - 1) / columns * (thumb_h + gap) + gap;
 constexpr int last_w = 2 * screen_width, last_h = 2 * screen_height;
 constexpr int sheet_height = thumbs_height + last_h + gap;
-
-struct Capture {
-    uint64_t start = 0; // vertical sync before the opening began
-    std::vector<std::vector<uint32_t>> frames;
-    int next = 0;
-};
-Capture capture;
-
-void capture_present() {
-    if (capture.next >= shot_count) return;
-    if (machine_clock.vsync_count - capture.start != shots[capture.next].frame) return;
-    auto& f = capture.frames[capture.next++];
-    f.resize(screen_width * screen_height);
-    host_compose_frame(f.data());
-}
 
 // The pixel at (x, y) of a frame, four pixels averaged into one.
 uint32_t halved(const std::vector<uint32_t>& f, int x, int y) {
@@ -110,8 +92,7 @@ int tool_opening(int argc, char** argv) {
     console_write("\x1b[>1h\x1b[>5h\x1b[2J"); // as start-up leaves the text screen
     frame_hooks_install();
     graphics_on();
-    capture.frames.resize(shot_count);
-    capture.start = machine_clock.vsync_count;
+    capture_from_now(shots, shot_count);
     play_opening();
     uint64_t length = machine_clock.vsync_count - capture.start;
     sound_shutdown();

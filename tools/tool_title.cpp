@@ -7,6 +7,7 @@
 
 #include "display/graphic_text.h"
 #include "display/graphics.h"
+#include "frame_capture.h"
 #include "machine/console.h"
 #include "machine/data_files.h"
 #include "machine/frame_counter.h"
@@ -28,10 +29,6 @@
 namespace {
 // Frames after the title screen's start: the title page after its fade, the ranking
 // page, then the chapter select after SPACE, chapter 12 chosen.
-struct Shot {
-    uint64_t frame;
-    const char* what;
-};
 constexpr Shot shots[] = {
     {100, "the title page over the title picture"},
     {340, "the ranking page over the title picture"},
@@ -39,21 +36,6 @@ constexpr Shot shots[] = {
 };
 constexpr int shot_count = sizeof shots / sizeof shots[0];
 constexpr uint64_t space_frame = 480, start_frame = 600;
-
-struct Capture {
-    uint64_t start = 0;
-    std::vector<uint32_t> frames[shot_count];
-    int next = 0;
-};
-Capture capture;
-
-void capture_present() {
-    if (capture.next >= shot_count) return;
-    if (machine_clock.vsync_count - capture.start != shots[capture.next].frame) return;
-    auto& f = capture.frames[capture.next++];
-    f.resize(screen_width * screen_height);
-    host_compose_frame(f.data());
-}
 
 // A key that goes down at frame f and comes up `held` frames later.
 void tap(uint8_t scan, uint64_t f, uint64_t held) {
@@ -101,7 +83,7 @@ int tool_title(int argc, char** argv) {
     }
     if (!start_machine(argc == 3 ? std::string(argv[2]) + "/zelb" : beside_zelbtool("zelb")))
         return 1;
-    capture.start = machine_clock.vsync_count;
+    capture_from_now(shots, shot_count);
     tap(key::space, capture.start + space_frame, 4);
     tap(key::right, capture.start + space_frame + 20, 6); // chapter 11
     tap(key::up, capture.start + space_frame + 40, 6);    // chapter 12

@@ -1,0 +1,25 @@
+// The pictures a contact-sheet command takes of a real run: the composed picture at
+// chosen vertical syncs after a start, taken by the headless backend's present.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct Shot {
+    uint64_t frame; // vertical syncs after the start
+    const char* what;
+};
+
+struct FrameCapture {
+    const Shot* shots = nullptr;
+    int count = 0;
+    uint64_t start = 0; // the vertical sync the frames count from
+    std::vector<std::vector<uint32_t>> frames;
+    int next = 0; // the next shot to take; count once all are taken
+};
+
+extern FrameCapture capture;
+
+// Takes these shots from the next vertical sync on, counting from now.
+void capture_from_now(const Shot* shots, int count);
+// For HostBackend::present: takes the shot that falls on this vertical sync.
+void capture_present();
