@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/graphics_memory.h"
 #include "platform/input_events.h"
+#include "platform/player_dir.h"
 #include "platform/png_write.h"
 #include "platform/program_dir.h"
 #include "platform/scan_codes.h"
@@ -196,7 +197,7 @@ void screenshot(uint64_t frame) {
     struct tm tm {};
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = program_dir() + "zelb-" + stamp;
+    std::string base = player_file_to_write(program_dir() + "zelb-" + stamp);
     std::string path = base + ".png";
     for (int i = 2; i < 100; i++) {
         SDL_RWops* existing = SDL_RWFromFile(path.c_str(), "rb");
