@@ -42,7 +42,8 @@ const char* host_usage() {
            "  --square-pixels  do not stretch to the 4:3 monitor shape\n"
            "  --help           this text\n"
            "  --version        the program's version\n"
-           "in the window: Alt+Enter fullscreen, F12 screenshot beside the program\n";
+           "in the window: Alt+Enter fullscreen, F12 screenshot beside the program\n"
+           "(in $XDG_DATA_HOME/zelborat/ when the program's folder cannot be written)\n";
 }
 
 bool parse_start_time(const std::string& text, int64_t& seconds) {

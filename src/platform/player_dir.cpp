@@ -21,23 +21,29 @@ std::string name_of(const std::string& path) {
     return path.substr(folder_of(path).size());
 }
 
-bool folder_writable(const std::string& folder) {
+// Whether the folder is there but closed to this player (its rights, or a read-only
+// disk). A folder that is gone is no reason to write elsewhere: the write then fails
+// and says so.
+bool folder_closed(const std::string& folder) {
     const char* f = folder.empty() ? "." : folder.c_str();
-    return faccessat(AT_FDCWD, f, W_OK | X_OK, AT_EACCESS) == 0;
+    if (faccessat(AT_FDCWD, f, W_OK | X_OK, AT_EACCESS) == 0) return false;
+    return errno == EACCES || errno == EROFS || errno == EPERM;
 }
 
 // Makes folder and the folders above it that are missing, private to the player as
-// the base folders of the XDG rules are.
-void make_folders(const std::string& folder) {
+// the base folders of the XDG rules are; whether the folder is there now.
+bool make_folders(const std::string& folder) {
     for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
         std::string part = folder.substr(0, at);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
+    struct stat st {};
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The player's folder for this run, or empty when the program folder is the place.
 std::string player_folder_for(const std::string& program_file) {
-    if (folder_writable(folder_of(program_file))) return std::string();
+    if (!folder_closed(folder_of(program_file))) return std::string();
     return player_dir_from(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
@@ -60,8 +66,9 @@ std::string player_dir_from(const char* xdg_data_home, const char* home) {
 
 std::string player_file_to_write(const std::string& program_file) {
     std::string folder = player_folder_for(program_file);
-    if (folder.empty()) return program_file;
-    make_folders(folder);
+    // Without a folder of the player's own the write goes where it always went, and
+    // fails there with the program folder's reason.
+    if (folder.empty() || !make_folders(folder)) return program_file;
     return folder + name_of(program_file);
 }
 

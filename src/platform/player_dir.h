@@ -9,9 +9,10 @@
 std::string player_dir_from(const char* xdg_data_home, const char* home);
 
 // The file to write in place of program_file (a path in the program's folder): the
-// same path while that folder can be written, else the file of the same name in the
-// player's own folder, which is made here when it is missing (so a write that follows
-// fails with the system's reason only when it cannot be made).
+// same path while that folder can be written (or is not there at all), else the file
+// of the same name in the player's own folder, made here when it is missing. When the
+// player has no such folder, or it cannot be made, program_file it is, and the write
+// fails with its reason.
 std::string player_file_to_write(const std::string& program_file);
 
 // The file to read for program_file: the player's own copy once there is one (the

@@ -103,11 +103,15 @@ TEST(PlayerDir, AWritableProgramFolderKeepsEverythingBesideTheProgram) {
     std::string home = open_folder("home");
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", home.c_str(), 1);
+    // A folder that is gone is not closed: writing there fails and says why.
+    const std::string gone = program + "gone/";
     std::string said = as_ordinary_user([&] {
         return player_file_to_write(program + "zelb.scr") + "\n" +
-               player_file_to_read(program + "zelb.scr") + "\n";
+               player_file_to_read(program + "zelb.scr") + "\n" +
+               player_file_to_write(gone + "zelb-20260101-120000") + "\n";
     });
-    EXPECT_EQ(said, program + "zelb.scr\n" + program + "zelb.scr\n");
+    EXPECT_EQ(said,
+              program + "zelb.scr\n" + program + "zelb.scr\n" + gone + "zelb-20260101-120000\n");
     EXPECT_FALSE(fs::exists(home + ".local")); // no folder made in the player's home
 }
 
@@ -158,6 +162,18 @@ TEST(PlayerDir, AClosedProgramFolderSendsWritesToThePlayersFolderMadeOnFirstUse)
         as_ordinary_user([&] { return player_file_to_write(program + "zelb.scr") + "\n"; });
     EXPECT_EQ(said, data + "zelborat/zelb.scr\n");
     EXPECT_TRUE(fs::is_directory(data + "zelborat"));
+    // A player's folder that cannot be made, or no home at all: the write goes where it
+    // always went, and fails there with the program folder's own reason.
+    std::string closed_data = open_folder("closed_data");
+    chmod(closed_data.c_str(), 0555);
+    setenv("XDG_DATA_HOME", closed_data.c_str(), 1);
+    said = as_ordinary_user([&] { return player_file_to_write(program + "zelb.scr") + "\n"; });
+    EXPECT_EQ(said, program + "zelb.scr\n");
+    EXPECT_FALSE(fs::exists(closed_data + "zelborat"));
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    said = as_ordinary_user([&] { return player_file_to_write(program + "zelb.scr") + "\n"; });
+    EXPECT_EQ(said, program + "zelb.scr\n");
     EXPECT_EQ(read_whole_file(program + "zelb.scr"), "first table"); // never written
     chmod(program.c_str(), 0755);
 }
