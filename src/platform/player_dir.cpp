@@ -21,9 +21,13 @@ std::string name_of(const std::string& path) {
     return path.substr(folder_of(path).size());
 }
 
+bool may_write(const std::string& path) {
+    const char* p = path.empty() ? "." : path.c_str();
+    return faccessat(AT_FDCWD, p, W_OK, AT_EACCESS) == 0;
+}
+
 // Whether the folder is there but closed to this player (its rights, or a read-only
-// disk). A folder that is gone is no reason to write elsewhere: the write then fails
-// and says so.
+// disk). A folder that is gone is no reason to write elsewhere.
 bool folder_closed(const std::string& folder) {
     const char* f = folder.empty() ? "." : folder.c_str();
     if (faccessat(AT_FDCWD, f, W_OK | X_OK, AT_EACCESS) == 0) return false;
@@ -41,9 +45,11 @@ bool make_folders(const std::string& folder) {
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The player's folder for this run, or empty when the program folder is the place.
-std::string player_folder_for(const std::string& program_file) {
+// The player's own folder when the table at program_file is the player's own (its
+// folder closed, and no shared table the player may write there); else empty.
+std::string own_folder_for(const std::string& program_file) {
     if (!folder_closed(folder_of(program_file))) return std::string();
+    if (access(program_file.c_str(), F_OK) == 0 && may_write(program_file)) return std::string();
     return player_dir_from(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
@@ -64,17 +70,23 @@ std::string player_dir_from(const char* xdg_data_home, const char* home) {
     return std::string();
 }
 
+std::string player_folder_to_write(const std::string& program_folder) {
+    if (!folder_closed(program_folder)) return program_folder;
+    std::string own = player_dir_from(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    // Without a folder of the player's own the write goes where it always went.
+    if (own.empty() || !make_folders(own)) return program_folder;
+    return own;
+}
+
 std::string player_file_to_write(const std::string& program_file) {
-    std::string folder = player_folder_for(program_file);
-    // Without a folder of the player's own the write goes where it always went, and
-    // fails there with the program folder's reason.
-    if (folder.empty() || !make_folders(folder)) return program_file;
-    return folder + name_of(program_file);
+    std::string own = own_folder_for(program_file);
+    if (own.empty() || !make_folders(own)) return program_file;
+    return own + name_of(program_file);
 }
 
 std::string player_file_to_read(const std::string& program_file) {
-    std::string folder = player_folder_for(program_file);
-    if (folder.empty()) return program_file;
-    std::string own = folder + name_of(program_file);
-    return access(own.c_str(), F_OK) == 0 ? own : program_file;
+    std::string own = own_folder_for(program_file);
+    if (own.empty()) return program_file;
+    std::string path = own + name_of(program_file);
+    return access(path.c_str(), F_OK) == 0 ? path : program_file;
 }

@@ -178,4 +178,24 @@ TEST(PlayerDir, AClosedProgramFolderSendsWritesToThePlayersFolderMadeOnFirstUse)
     chmod(program.c_str(), 0755);
 }
 
+TEST(PlayerDir, ATableEveryPlayerMayWriteStaysWhereItIs) {
+    EnvironmentKept kept;
+    std::string program = open_folder("shared");
+    write_whole_file(program + "zelb.scr", "shared table");
+    chmod((program + "zelb.scr").c_str(), 0666);
+    chmod(program.c_str(), 0555);
+    std::string home = open_folder("home3");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", home.c_str(), 1);
+    std::string said = as_ordinary_user([&] {
+        return player_file_to_write(program + "zelb.scr") + "\n" +
+               player_file_to_read(program + "zelb.scr") + "\n" + player_folder_to_write(program) +
+               "\n";
+    });
+    // The pictures still go to the player's folder: the program's is closed to them.
+    EXPECT_EQ(said,
+              program + "zelb.scr\n" + program + "zelb.scr\n" + home + ".local/share/zelborat/\n");
+    chmod(program.c_str(), 0755);
+}
+
 } // namespace
