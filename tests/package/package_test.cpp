@@ -32,17 +32,16 @@ std::string listing(const std::string& root) {
     return out;
 }
 
-// The headless game from the unpacked tree, found as a player's shell finds it: by its
-// name on the games path, whose zelb is the link into the program folder. As root it
+// The headless game from the unpacked tree, started as command: "zelb", found by the
+// shell on the games path, or the path of the games path's link itself. As root it
 // runs as nobody, as the tests' machine has no other ordinary user.
 ProgramResult play_installed(const std::string& tree, const std::string& home,
-                             const std::string& script) {
+                             const std::string& command, const std::string& script) {
     const std::string as_player =
         geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
     return run_shell("cd " + home + " && " + as_player + "env -i HOME=" + home + " PATH=" + tree +
-                     "/usr/games:/usr/bin:/bin zelb --headless "
-                     "--start-time=2026-12-20T10:11:12 --input=" +
-                     script + " 2>&1");
+                     "/usr/games:/usr/bin:/bin " + command +
+                     " --headless --start-time=2026-12-20T10:11:12 --input=" + script + " 2>&1");
 }
 
 // From the title into chapter 1, the ball into the border until none is left, no
@@ -150,8 +149,9 @@ TEST(Package, BuiltCheckedAndPlayedAsAnOrdinaryUser) {
                                "Alt+Enter"})
         EXPECT_NE(zelb_page.find(option), std::string::npos) << option;
 
-    // Two games as an ordinary user: the first makes the player's folder and its
-    // table; the second reads that table back and ranks its own score below.
+    // Two games as an ordinary user, by name and by the link's path: the first makes the
+    // player's folder and its table; the second reads that table back and ranks its
+    // own score below.
     // An installed tree belongs to root: closed to the player, whoever runs the tests.
     ASSERT_EQ(run_shell("chmod -R a-w " + tree).status, 0);
     const std::string home = work + "/home";
@@ -159,7 +159,7 @@ TEST(Package, BuiltCheckedAndPlayedAsAnOrdinaryUser) {
     const std::string script1 = work + "/first.txt", script2 = work + "/second.txt";
     write_whole_file(script1, game_with_name("ace"));
     write_whole_file(script2, game_with_name("bob"));
-    const ProgramResult first = play_installed(tree, home, script1);
+    const ProgramResult first = play_installed(tree, home, "zelb", script1);
     EXPECT_EQ(first.status, 0) << first.out;
     EXPECT_NE(first.out.find("ZELB.SCR を作成します"), std::string::npos) << first.out;
     const std::string scores = home + "/.local/share/zelborat/zelb.scr";
@@ -167,7 +167,7 @@ TEST(Package, BuiltCheckedAndPlayedAsAnOrdinaryUser) {
     ASSERT_EQ(table1.size(), 420u) << first.out;
     EXPECT_EQ(table1.substr(9, 14), " ACE          ") << table1;
 
-    const ProgramResult second = play_installed(tree, home, script2);
+    const ProgramResult second = play_installed(tree, home, tree + "/usr/games/zelb", script2);
     EXPECT_EQ(second.status, 0) << second.out;
     EXPECT_EQ(second.out.find("ZELB.SCR"), std::string::npos) << second.out; // found, read
     const std::string table2 = read_whole_file(scores);

@@ -261,8 +261,8 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
 INSTANTIATE_TEST_SUITE_P(Refused, RefusedSave, testing::ValuesIn(refused_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An installed game's folder is closed to the player: the table goes to the player's
-// own folder, made for it, and is read from there by the next game; the program
+// An installed game's folder and table are closed to the player: the table goes to
+// the player's own folder, made for it, and is read from there by the next game; the program
 // folder's table, which gave the first one, is never written.
 TEST_F(ScreensTest, AClosedFolderSavesInThePlayersOwnFolder) {
     write_whole_file(score_file, default_file());
@@ -272,6 +272,8 @@ TEST_F(ScreensTest, AClosedFolderSavesInThePlayersOwnFolder) {
     PlayerFolderAt player(base);
     KeepToPermissions permissions;
     ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
+    // As installed: the folder and its table are the system's, closed to the player.
+    ASSERT_EQ(chmod(score_file.c_str(), 0444), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     ASSERT_EQ(load_scores(), 0); // the first table, from the program folder
     EXPECT_EQ(high_scores[0].score, 0);
