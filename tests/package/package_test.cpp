@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -39,8 +40,13 @@ ProgramResult play_installed(const std::string& tree, const std::string& home,
                              const std::string& command, const std::string& script) {
     const std::string as_player =
         geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : "";
-    return run_shell("cd " + home + " && " + as_player + "env -i HOME=" + home + " PATH=" + tree +
-                     "/usr/games:/usr/bin:/bin " + command +
+    // A sanitizer build's reports still fail the run; its leak check is the other game
+    // tests' work, as its suppressions may be a file the player cannot read.
+    const char* ubsan = std::getenv("UBSAN_OPTIONS");
+    const std::string sanitizers = std::string(" ASAN_OPTIONS=detect_leaks=0") +
+                                   (ubsan ? std::string(" UBSAN_OPTIONS=") + ubsan : "");
+    return run_shell("cd " + home + " && " + as_player + "env -i HOME=" + home + sanitizers +
+                     " PATH=" + tree + "/usr/games:/usr/bin:/bin " + command +
                      " --headless --start-time=2026-12-20T10:11:12 --input=" + script + " 2>&1");
 }
 
