@@ -26,6 +26,8 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         std::puts("ZELBORAT ver1.23 for Linux");
         return 0;
     }
+    // Before the window: a stop asked for by a signal takes the game's own shutdown.
+    host_signals_install();
     bool headless = options.headless || !open_window;
     HostBackend backend = headless ? headless_backend() : window_backend;
     if (!headless && !open_window(options, error)) {
