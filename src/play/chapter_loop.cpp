@@ -20,6 +20,7 @@
 #include "machine/waits.h"
 #include "motion.h"
 #include "objects.h"
+#include "platform/clock.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 #include "status_line.h"
@@ -121,14 +122,25 @@ void object_step(int16_t i) {
     cs.steer_x = cs.steer_y = cs.object_crashed = 0;
 }
 
+// The machine time of one step's work. The original's step (moving and drawing every
+// body on its machine) took about a display frame; ours takes almost none, which at
+// /D0 would run a whole chapter inside one frame, before any key could act.
+// One frame rounded up to the nanosecond, so that steps paced by it never come before
+// the sync whose input they should see.
+constexpr uint64_t step_work_ns = (100000000000u + vsync_rate_centihz - 1) / vsync_rate_centihz;
+
 // Waits out the step's frames, drawing the ball and the objects again in slot
-// order until an empty slot.
-void pace_step() {
+// order until an empty slot; then the step lasts at least its work's frame from its
+// start. From /D2 on the frames are always the longer, so only /D0 and /D1 are
+// paced by the work.
+void pace_step(uint64_t step_start_ns) {
     const ChapterState& cs = chapter_state;
     int16_t slot = 0;
     while (frame_ticks_read() < game.step_frames) {
         if (slot <= object_slots && cs.bodies[slot].kind != 0) draw_body(slot++);
     }
+    const uint64_t done = step_start_ns + step_work_ns;
+    if (clock_now_ns() < done) clock_advance(done - clock_now_ns());
 }
 
 } // namespace
@@ -182,6 +194,7 @@ bool chapter_set_up() {
 bool game_step() {
     ChapterState& cs = chapter_state;
     frame_ticks_set(0);
+    const uint64_t step_start_ns = clock_now_ns();
     cs.parity ^= 1;
     if (cs.time_left > time_floor) {
         cs.time_left--;
@@ -216,7 +229,7 @@ bool game_step() {
         clear_chapter();
         return true;
     }
-    pace_step();
+    pace_step(step_start_ns);
     return false;
 }
 
