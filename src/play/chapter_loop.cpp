@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_numbers.h"
 #include "status_line.h"
 
 namespace {
@@ -46,7 +47,7 @@ void panic_key() {
     set_text_colours(2, 2, 0);
     if (chapter_state.time_left <= 0) {
         music_wait_end();
-        tune_looping(6);
+        tune_looping(song_time_up);
     }
     wait_frames(50);
     erase_text_row(15, 9, 5);
@@ -59,7 +60,7 @@ bool quit_key() {
     set_text_colours(14, 15, 2);
     draw_text_scaled(144, 144, 2, "QUIT? (Y/N)");
     set_text_colours(2, 2, 0);
-    effect_start(9);
+    effect_start(effect_chime);
     if (ask_yes_no()) {
         game.balls_left = -1;
         music_stop();
@@ -173,16 +174,12 @@ bool chapter_set_up() {
                  wrap16((record.last_x + 1) * 16), wrap16((record.last_y + 1) * 16)};
         draw_wall(w.left, w.top, w.right, w.bottom, w.kind);
     }
-    // The border is drawn as hard walls but is not one of the chapter's walls.
-    draw_wall(0, 16, 640, 32, 1);
-    draw_wall(0, 384, 640, 400, 1);
-    draw_wall(0, 32, 16, 400, 1);
-    draw_wall(624, 32, 640, 400, 1);
+    draw_border();
     place_objects();
     draw_pattern(ball_start_x - 11, ball_start_y - 11, pattern_handles[pattern_ball]);
     draw_status_panel();
     music_wait_end();
-    tune_once(2);
+    tune_once(song_chapter_start);
     console_write("\x1b[2J");
     fade_in(game_palette);
     set_text_colours(15, 15, 2);
@@ -200,7 +197,7 @@ bool game_step() {
         cs.time_left--;
         if (cs.time_left == 0) {
             music_wait_end();
-            tune_looping(6);
+            tune_looping(song_time_up);
         }
     }
     cs.steer_x = cs.steer_y = 0;
