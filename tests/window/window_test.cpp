@@ -1,7 +1,7 @@
 // The window as a player meets it: the real zelb on a private X display (Xvfb with
 // openbox), SDL's dummy audio driver, keys typed through XTest, F12 screenshots,
-// Alt+Enter and the window manager's close request. Skipped, with the reason, where
-// no X server can be started.
+// Alt+Enter, the window manager's close request and the stop signals. Skipped, with
+// the reason, where no X server can be started.
 #include <gtest/gtest.h>
 
 #include "test_machine.h"
@@ -239,6 +239,29 @@ TEST_F(WindowTest, TheWindowManagersCloseRequestEndsTheRunWithStatus0) {
     auto quit = text.find(" quit\n");
     ASSERT_NE(quit, std::string::npos) << text;
     EXPECT_NE(text.find(" end\n", quit), std::string::npos) << text;
+}
+
+// SIGHUP (a closed terminal), SIGINT and SIGTERM end a window run as the close button
+// does, through the game's own shutdown, with 128 + the signal's number.
+TEST_F(WindowTest, ASignalEndsTheRunThroughTheShutdown) {
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGHUP, 129}, {SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        const std::string replay = dir + "signal.replay";
+        Window w = start_zelb({"--record=" + replay});
+        ASSERT_NE(w, 0u);
+        ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+        ASSERT_EQ(kill(zelb, c.signal), 0);
+        EXPECT_EQ(wait_for_end(), c.status) << log();
+        EXPECT_NE(log().find("ZELBORAT ver1.23"), std::string::npos) << log();
+        const std::string text = read_whole_file(replay);
+        const auto quit = text.find(" quit\n");
+        ASSERT_NE(quit, std::string::npos) << text;
+        EXPECT_NE(text.find(" end\n", quit), std::string::npos) << text;
+    }
 }
 
 TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
