@@ -1,6 +1,7 @@
 // A headless run stopped by SIGINT, SIGTERM or SIGHUP takes the game's own shutdown:
 // the replay, the WAV and the trace it writes are complete, the banner is printed and
-// the exit status is 128 + the signal's number.
+// the exit status is 128 + the signal's number; one during the title picture program
+// ends that program too.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -152,6 +154,62 @@ TEST_P(SignalStop, FinishesEveryFileAndSaysWhichSignal) {
     EXPECT_EQ(played.status, 0) << played.out;
     EXPECT_NE(played.out.find("ZELBORAT ver1.23"), std::string::npos);
     EXPECT_EQ(read_whole_file(again), traced);
+}
+
+// A signal while the title picture program runs (one that never ends here) ends it
+// and the run at once, without the wait for a viewer that does not end.
+TEST(SignalStopDuringViewer, EndsTheViewerAndTheRun) {
+    const fs::path dir = fs::path(testing::TempDir()) / "signal_viewer";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(game_dir())) {
+        const std::string file = entry.path().filename().string();
+        if (file != "zelb.scr" && file != "zelbpic") fs::copy_file(entry.path(), dir / file);
+    }
+    const fs::path started = dir / "viewer-started";
+    {
+        std::ofstream viewer(dir / "zelbpic");
+        viewer << "#!/bin/sh\ntouch " << started.string() << "\nexec sleep 600\n";
+    }
+    fs::permissions(dir / "zelbpic", fs::perms::owner_all);
+    const std::string out = (dir / "out.txt").string();
+    const std::string err = (dir / "err.txt").string();
+    const std::string program = (dir / "zelb").string();
+    std::vector<std::string> args{program, "--headless", "--max-frames=100000000"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(120);
+        execv(program.c_str(), argv.data());
+        _exit(121);
+    }
+    ASSERT_GT(pid, 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (!fs::exists(started) && std::chrono::steady_clock::now() < give_up) {
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended by itself: " << read_whole_file(err);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(fs::exists(started)) << "the title picture program was never started";
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "zelb did not end after the signal";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 143) << read_whole_file(err);
+    // Not stopped by the time limit for a viewer that does not end.
+    EXPECT_EQ(read_whole_file(err).find("did not end"), std::string::npos) << read_whole_file(err);
+    EXPECT_NE(read_whole_file(out).find("ZELBORAT ver1.23"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalStop,
