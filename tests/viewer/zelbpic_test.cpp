@@ -148,7 +148,7 @@ TEST(Zelbpic, RefusesADamagedOrMissingLoanWithStatus1) {
 
 // Started by a person where there is no display, zelbpic says so and ends at once
 // instead of waiting in a window nobody can see; a driver chosen by name is taken.
-TEST(Zelbpic, WithoutADisplayRefusesWithStatus1) {
+TEST(Zelbpic, NoDisplayIsRefusedWithStatus1) {
     const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u " +
                                    std::string(graphics_loan_variable) + " ";
     ProgramResult r = run_program("zelbpic", no_display + "timeout 20 ");
