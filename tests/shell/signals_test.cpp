@@ -30,10 +30,9 @@ struct SignalCase {
     int status;
 };
 
-// The zelb of the build started with args, its output going to out and err.
-pid_t start_zelb(const std::vector<std::string>& args, const std::string& out,
-                 const std::string& err) {
-    const std::string program = game_dir() + "/zelb";
+// A zelb started with args, its output going to out and err.
+pid_t start_zelb(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& out, const std::string& err) {
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -48,6 +47,19 @@ pid_t start_zelb(const std::vector<std::string>& args, const std::string& out,
         _exit(121);
     }
     return pid;
+}
+
+// Waits until the process ends, up to the time given; false (the process then killed)
+// when it does not.
+bool wait_end(pid_t pid, std::chrono::steady_clock::time_point give_up, int& status) {
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended != 0) return true;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
 }
 
 // The lines of a text file that end with a line end; a cut last line is left out,
@@ -90,7 +102,8 @@ TEST_P(SignalStop, FinishesEveryFileAndSaysWhichSignal) {
     const std::string err = (dir / "err.txt").string();
     // No script and a limit far away: the game waits on its title until it is stopped.
     const pid_t pid =
-        start_zelb({"--headless", "--start-time=2026-12-20T10:11:12", "--max-frames=100000000",
+        start_zelb(game_dir() + "/zelb",
+                   {"--headless", "--start-time=2026-12-20T10:11:12", "--max-frames=100000000",
                     "--record=" + replay, "--wav=" + wav, "--trace=" + trace},
                    out, err);
     ASSERT_GT(pid, 0);
@@ -108,15 +121,7 @@ TEST_P(SignalStop, FinishesEveryFileAndSaysWhichSignal) {
         if (!going) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(kill(pid, c.signal), 0);
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "zelb did not end after the signal";
-    }
+    ASSERT_TRUE(wait_end(pid, give_up, status)) << "zelb did not end after the signal";
     EXPECT_TRUE(going) << "the run never got past frame 200";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), c.status) << read_whole_file(err);
@@ -174,19 +179,8 @@ TEST(SignalStopDuringViewer, EndsTheViewerAndTheRun) {
     fs::permissions(dir / "zelbpic", fs::perms::owner_all);
     const std::string out = (dir / "out.txt").string();
     const std::string err = (dir / "err.txt").string();
-    const std::string program = (dir / "zelb").string();
-    std::vector<std::string> args{program, "--headless", "--max-frames=100000000"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(120);
-        execv(program.c_str(), argv.data());
-        _exit(121);
-    }
+    const pid_t pid =
+        start_zelb((dir / "zelb").string(), {"--headless", "--max-frames=100000000"}, out, err);
     ASSERT_GT(pid, 0);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
@@ -196,15 +190,7 @@ TEST(SignalStopDuringViewer, EndsTheViewerAndTheRun) {
     }
     EXPECT_TRUE(fs::exists(started)) << "the title picture program was never started";
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "zelb did not end after the signal";
-    }
+    ASSERT_TRUE(wait_end(pid, give_up, status)) << "zelb did not end after the signal";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 143) << read_whole_file(err);
     // Not stopped by the time limit for a viewer that does not end.
