@@ -379,7 +379,8 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
             }
     }
     game.chapter = saved_chapter;
-    if (!write_png_rgb(png, sheet.data(), width, height)) {
+    std::string png_error;
+    if (!write_png_rgb(png, sheet.data(), width, height, png_error)) {
         error = std::string(png) + ": cannot be written";
         return false;
     }

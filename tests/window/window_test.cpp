@@ -291,6 +291,40 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     EXPECT_NE(trace.find("1D:41"), std::string::npos) << "the shifted A is not in the trace";
 }
 
+// zelb found through PATH and run from another folder: its text screen has its
+// characters and F12 writes into the game's folder, not the current one.
+TEST_F(WindowTest, StartedThroughPathF12WritesIntoTheGamesFolder) {
+    const char* old_path = std::getenv("PATH");
+    const std::string saved = old_path ? old_path : "";
+    // posix_spawnp looks the name up in this process's PATH.
+    setenv("PATH", (game + ":" + saved).c_str(), 1);
+    std::string error;
+    std::vector<std::string> env = x_session::child_environment(x.display);
+    zelb = x_session::spawn({"zelb"}, env, log_path(), error);
+    setenv("PATH", saved.c_str(), 1);
+    ASSERT_GT(zelb, 0) << error;
+    Window w = x.wait_for_window("ZELBORAT", zelb);
+    ASSERT_NE(w, 0u) << log();
+    x_session::pause_ms(200);
+    x.tap(XK_F12);
+    std::string said;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        said = log();
+        if (said.find(".png (frame ") != std::string::npos) break;
+        x_session::pause_ms(20);
+    }
+    auto at = said.find("zelb: screenshot ");
+    ASSERT_NE(at, std::string::npos) << said;
+    std::string path = said.substr(at + 17, said.find(" (frame ", at) - at - 17);
+    // The running program names its folder without links.
+    const std::string real_game = std::filesystem::canonical(game).string() + "/";
+    EXPECT_EQ(path.rfind(real_game + "zelb-", 0), 0u) << path;
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(said.find("shows no characters"), std::string::npos) << said;
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+}
+
 // The title picture program never ends here: the window still answers while it runs,
 // and the window manager's close ends the viewer and the run as any close does.
 TEST_F(WindowTest, AViewerThatNeverEndsDoesNotHoldTheWindowOpen) {
