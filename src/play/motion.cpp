@@ -24,13 +24,21 @@ int16_t abs16(int16_t v) {
     return wrap16(std::abs(v));
 }
 
+// A quotient truncated toward zero, 0 where the divisor is 0 (then the numerator
+// is 0 too wherever it is used).
+int16_t ratio16(int n, int d) {
+    return d == 0 ? int16_t{0} : wrap16(n / d);
+}
+
 // Scales the velocity so that |vx| + |vy| is about `to`, the game's way: vx first,
 // then vy with the new vx. The product is a 16-bit one before the division, so a
-// velocity above 32767 / to comes out wrapped; the sum |vx| + |vy| is taken whole,
-// so that it is never 0. Returns the new speed.
+// velocity above 32767 / to comes out wrapped; the sum |vx| + |vy| is taken whole.
+// A wrapped vx can come out 0 (25 x 2622 is 14 in 16 bits), and with vy 0 the second
+// sum is then 0 too; its numerator is 0 as well, so the quotient is 0 without
+// dividing. Returns the new speed.
 int16_t scale_velocity(Body& b, int16_t to) {
-    b.vx = wrap16(wrap16(to * b.vx) / (std::abs(b.vx) + std::abs(b.vy)));
-    b.vy = wrap16(wrap16(to * b.vy) / (std::abs(b.vy) + std::abs(b.vx)));
+    b.vx = ratio16(wrap16(to * b.vx), std::abs(b.vx) + std::abs(b.vy));
+    b.vy = ratio16(wrap16(to * b.vy), std::abs(b.vy) + std::abs(b.vx));
     return isqrt16(wrap16(b.vx * b.vx + b.vy * b.vy));
 }
 

@@ -218,13 +218,13 @@ TEST_F(ChapterFileTest, SearchesAsTheGameReadsTheFile) {
          Outcome::no_chapter,
          {},
          0},
-        {"the end of the file before a wall line",
+        {"the end of the file before a wall line, named at the chapter's header",
          "1,1,0,0,0,0,0,0,0,2\n#1,1,1,2,2,3,3\n",
          1,
          2,
          Outcome::broken,
          {},
-         2},
+         1},
         {"no file at all", "", 1, 0, Outcome::no_chapter, {}, 0},
         {"no file when a wall is read", "", 1, 1, Outcome::broken, {}, 0},
         {"more than 9 walls",
@@ -359,6 +359,30 @@ TEST_F(ChapterFileTest, BrokenFileNamesItsFileAndLine) {
                                 ":1: blank line in the search for the header of chapter 1 (only "
                                 "';' comments, '#' wall lines and header lines may stand before "
                                 "it)\n");
+}
+
+// A search that runs to the end of the file leaves a line for standard error; no
+// file, a found chapter and chapter 0 (after the last chapter) leave none.
+TEST_F(ChapterFileTest, AHeaderSearchThatRunsOutLeavesANote) {
+    const std::string path = data_file_path(file_chapters);
+    struct Case {
+        const char* what;
+        std::string text;
+        int16_t chapter;
+        std::string note;
+    } cases[] = {
+        {"cut before chapter 3", "1,1,0,0,0,0,0,0,0,0\n; two\n", 3,
+         path + ":2: the file ends without a header line for chapter 3"},
+        {"found", "1,1,0,0,0,0,0,0,0,0\n", 1, ""},
+        {"chapter 0", "1,1,0,0,0,0,0,0,0,0\n", 0, ""},
+        {"no file", "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        std::remove(path.c_str());
+        if (!c.text.empty()) write_chapters(c.text);
+        read(c.chapter, 0);
+        EXPECT_EQ(chapter_file_note(), c.note) << c.what;
+    }
 }
 
 TEST(ChapterNumbers, ScanLikeTheGame) {
