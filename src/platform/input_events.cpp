@@ -195,6 +195,9 @@ constexpr uint64_t max_script_frames = 100000000;
 // a device such as /dev/zero is refused at its first line).
 constexpr size_t max_line_bytes = 4096;
 constexpr uint64_t max_input_bytes = 64ull << 20;
+// What a script may hold: each input takes memory while the run lasts (a file of
+// "type" lines gives two for every byte), and no run of play asks for so many.
+constexpr size_t max_script_inputs = 1000000;
 
 // The bytes of the whole UTF-8 character at text[i] (a printable one), else 1.
 size_t utf8_length(const std::string& text, size_t i) {
@@ -410,6 +413,9 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
         error = where(path, line_no) + what;
         return false;
     };
+    const std::string too_many_inputs = "more inputs than a script may hold (at most " +
+                                        std::to_string(max_script_inputs) +
+                                        " key presses, releases, joystick changes and quits)";
     error.clear();
     while (f.next(text, error)) {
         std::string line = text;
@@ -424,6 +430,8 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
             if (p < line.size() && (line[p] == ' ' || line[p] == '\t')) p++;
             std::string typed = line.substr(p);
             if (typed.empty()) return fail("type needs the text to type");
+            if (out.events.size() + 2 * typed.size() > max_script_inputs)
+                return fail(too_many_inputs);
             for (size_t i = 0; i < typed.size(); i++) {
                 char ch = typed[i];
                 uint8_t scan;
@@ -496,6 +504,7 @@ bool load_input_script(const std::string& path, InputScript& out, std::string& e
         } else {
             return fail("unknown command '" + shown(cmd) + "'");
         }
+        if (out.events.size() > max_script_inputs) return fail(too_many_inputs);
     }
     out.end_frame = frame;
     return error.empty();
