@@ -34,8 +34,10 @@ void lend(GraphicsLoan& loan) {
     std::memcpy(loan.planes, g.planes[g.drawing_page], sizeof loan.planes);
 }
 
+} // namespace
+
 // The child may have left anything in the header; only the planes are taken as they are.
-void take_back(const GraphicsLoan& loan) {
+void take_back_loan(const GraphicsLoan& loan) {
     auto& g = graphics_memory;
     std::memcpy(g.planes[g.drawing_page], loan.planes, sizeof loan.planes);
     gfx_set_display(loan.display_on != 0);
@@ -43,6 +45,8 @@ void take_back(const GraphicsLoan& loan) {
     gfx_set_line_doubled(loan.line_doubled != 0);
     gfx_set_shown_page(loan.shown_page & 1);
 }
+
+namespace {
 
 // The game's environment with the loan's variable set to fd (any older value dropped).
 std::vector<std::string> child_environment(int fd) {
@@ -92,7 +96,7 @@ bool run_child_program(const char* path) {
     auto* loan = static_cast<GraphicsLoan*>(map);
     lend(*loan);
     bool started = spawn_and_wait(path, fd);
-    if (started) take_back(*loan);
+    if (started) take_back_loan(*loan);
     munmap(map, sizeof(GraphicsLoan));
     close(fd);
     clock_note_activity();

@@ -7,3 +7,8 @@
 // Its exit status is not looked at. False, with the graphics untouched, when it cannot
 // be started (no such file, not runnable, no memory for the loan).
 bool run_child_program(const char* path);
+
+struct GraphicsLoan;
+// What the program left in the loan, taken into the drawing page and the display
+// state: the planes as they are, each display flag read as on or off.
+void take_back_loan(const GraphicsLoan& loan);
