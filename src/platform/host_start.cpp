@@ -63,9 +63,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     if (!trace_open(options.trace_file, error)) return false;
     ClockHooks hooks;
     hooks.on_vsync = host_vsync;
-    if (backend.real_now_ns) { // the window: real time paces machine time
-        hooks.sleep_until_ns = backend.sleep_until_ns;
-    }
+    if (backend.real_time_paced) hooks.sleep_until_ns = backend.sleep_until_ns;
     clock_reset(start_seconds, hooks);
     graphics_memory_reset();
     text_memory_reset();

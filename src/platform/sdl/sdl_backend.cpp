@@ -379,9 +379,7 @@ void shutdown() {
     SDL_Quit();
 }
 
-} // namespace
-
-bool sdl_open(const HostOptions& o, std::string& error) {
+bool open_window(const HostOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -449,12 +447,15 @@ bool sdl_open(const HostOptions& o, std::string& error) {
     return true;
 }
 
+} // namespace
+
 HostBackend sdl_backend() {
     HostBackend b{};
     b.name = "sdl";
     b.poll_input = poll_input;
     b.present = present;
-    b.real_now_ns = real_now_ns;
+    b.open = open_window;
+    b.real_time_paced = true;
     b.sleep_until_ns = sleep_until_ns;
     b.shutdown = shutdown;
     b.controller_connected = controller_connected;
