@@ -44,9 +44,10 @@ int16_t scale_velocity(Body& b, int16_t to) {
 
 // The speed limit test of the ball and the objects; returns the speed after it.
 int16_t limit_speed(Body& b, int16_t limit) {
-    int squares = b.vx * b.vx + b.vy * b.vy;
+    // Two squares of -32768 pass 31 bits, so the sum is taken in 64.
+    const int64_t squares = int64_t{b.vx} * b.vx + int64_t{b.vy} * b.vy;
     // Above 32767 the sum test below holds in any case, so the root is skipped.
-    int16_t s = squares > 32767 ? int16_t{32767} : isqrt16(wrap16(squares));
+    int16_t s = squares > 32767 ? int16_t{32767} : isqrt16(wrap16(static_cast<int>(squares)));
     if (s > limit || (abs16(b.vx) + abs16(b.vy)) / 2 > limit) {
         s = scale_velocity(b, limit);
     }

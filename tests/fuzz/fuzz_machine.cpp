@@ -36,7 +36,8 @@ std::string make_folder() {
     std::atexit(remove_folder);
     return pattern + "/";
 }
-const std::string folder = make_folder();
+// Never destroyed, so that it is still there when the folder is removed at exit.
+const std::string& folder = *new std::string(make_folder());
 
 void remove_folder() {
     std::error_code error;
