@@ -18,6 +18,12 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Where a search that read no more stopped: the end of the file, or a file that
+// could be opened but not read (a folder), which is as good as none.
+SearchEnd search_end(const ChapterFileReader& reader) {
+    return std::ferror(reader.file) ? SearchEnd::no_file : SearchEnd::end_of_file;
+}
+
 } // namespace
 
 int16_t scan_numbers(const char* text, int16_t* fields, int count) {
@@ -108,7 +114,7 @@ SearchResult find_chapter_header(const char* path, int16_t chapter, ChapterHeade
     while (record.chapter != chapter) {
         if (!read_piece(reader)) {
             record.chapter = 0;
-            result = {SearchEnd::end_of_file, reader.line};
+            result = {search_end(reader), reader.line};
             break;
         }
         const char first = reader.piece[0];
@@ -132,7 +138,7 @@ SearchResult find_wall(const char* path, int16_t chapter, int16_t wall_number, W
     SearchResult result{SearchEnd::found, 0};
     while (record.chapter != chapter || record.wall_number != wall_number) {
         if (!read_piece(reader)) {
-            result = {SearchEnd::end_of_file, reader.line};
+            result = {search_end(reader), reader.line};
             break;
         }
         if (reader.piece[0] != '#') continue;

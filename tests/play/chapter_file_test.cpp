@@ -4,6 +4,7 @@
 #include "play/chapter_file.h"
 
 #include <array>
+#include <filesystem>
 
 #include "machine/data_files.h"
 #include "machine/messages.h"
@@ -383,6 +384,16 @@ TEST_F(ChapterFileTest, AHeaderSearchThatRunsOutLeavesANote) {
         read(c.chapter, 0);
         EXPECT_EQ(chapter_file_note(), c.note) << c.what;
     }
+    // A folder in the file's place opens but cannot be read: as no file at all.
+    std::remove(path.c_str());
+    std::filesystem::create_directory(path);
+    ChapterHeader h{};
+    WallRecord w{};
+    EXPECT_EQ(find_chapter_header(path.c_str(), 1, h).end, SearchEnd::no_file);
+    EXPECT_EQ(find_wall(path.c_str(), 1, 1, w).end, SearchEnd::no_file);
+    EXPECT_EQ(read(1, 0).outcome, Outcome::no_chapter);
+    EXPECT_EQ(chapter_file_note(), "");
+    std::filesystem::remove(path);
 }
 
 TEST(ChapterNumbers, ScanLikeTheGame) {
