@@ -83,7 +83,7 @@ bool input_lines_open(InputLines& lines, const std::string& file, std::string& e
         error = path + ": larger than 64 MiB, more than any script or replay holds";
         return false;
     }
-    f = std::fopen(path.c_str(), "rb");
+    f = std::fopen(path.c_str(), "rbe");
     if (!f) {
         error = path + ": cannot be read: " + std::strerror(errno);
         return false;

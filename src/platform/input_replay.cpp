@@ -254,7 +254,7 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
 }
 
 bool replay_record_open(const std::string& path, const ReplayHeader& header, std::string& error) {
-    record_file = std::fopen(path.c_str(), "w");
+    record_file = std::fopen(path.c_str(), "we");
     if (!record_file) {
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;

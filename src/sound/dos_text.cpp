@@ -1,17 +1,15 @@
 // Text-mode reading of the song and effect files: CR LF becomes one line end and
 // the end-of-file byte 0x1A ends the text wherever it stands.
 #include "dos_text.h"
+#include "platform/host_files.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 bool dos_text_open(DosText& t, const char* path) {
     t = DosText{};
-    // A device or a pipe is no text file, and would never end on /dev/zero.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    FILE* f = std::fopen(path, "rb");
+    // A device or a pipe is no text file (and /dev/zero would never end): the data
+    // file opening takes regular files only.
+    FILE* f = open_data_file(path);
     if (!f) return false;
     char buf[4096];
     size_t n;
