@@ -2,7 +2,6 @@
 // data/ and renders sheets, songs and screens so that people can judge them.
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "machine/power_on.h"
 #include "platform/program_dir.h"
@@ -48,9 +47,7 @@ void usage(FILE* out) {
 } // namespace
 
 std::string zelbtool_path() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    return n > 0 ? std::string(self, n) : std::string("zelbtool");
+    return program_path_found("zelbtool"); // the running program, however it was named
 }
 
 std::string beside_zelbtool(const char* name) {
@@ -74,8 +71,16 @@ int main(int argc, char** argv) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }
-    for (const auto& c : commands)
-        if (c.run && !std::strcmp(argv[1], c.name)) return c.run(argc - 1, argv + 1);
+    for (const auto& c : commands) {
+        if (!c.run || std::strcmp(argv[1], c.name)) continue;
+        // A command asked for its help answers with its usage and touches no file.
+        for (int i = 2; i < argc; i++)
+            if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+                std::printf("usage: zelbtool %s\n", c.usage);
+                return 0;
+            }
+        return c.run(argc - 1, argv + 1);
+    }
     std::fprintf(stderr, "zelbtool: unknown command '%s'\n", argv[1]);
     usage(stderr);
     return 2;

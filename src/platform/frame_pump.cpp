@@ -1,13 +1,14 @@
 // The per-frame pump: at every vertical sync the frame's input reaches the keyboard
 // and the joystick lines, the recording and the trace take it, the backend shows
-// the picture and the sound file catches up; a quit, a replay's end or
-// --max-frames ends the run here.
+// the picture and the sound file catches up; a quit, a replay's end,
+// --max-frames or a signal ends the run here.
 #include "frame_pump.h"
 
 #include <cstdio>
 
 #include "audio_out.h"
 #include "clock.h"
+#include "host_signals.h"
 #include "keyboard.h"
 #include "run_session.h"
 #include "sound_board.h"
@@ -16,15 +17,21 @@ namespace {
 std::vector<InputEvent> scripted; // script or replay events, in frame order
 size_t scripted_next = 0;
 std::vector<InputEvent> frame_events;
+std::vector<InputEvent> held; // live input delivered between frames
 } // namespace
 
 void pump_set_input(std::vector<InputEvent> events) {
     scripted = std::move(events);
     scripted_next = 0;
+    held.clear();
 }
 
 void pump_add_input(const InputEvent& event) {
     scripted.push_back(event);
+}
+
+void pump_hold_input(const std::vector<InputEvent>& events) {
+    held.insert(held.end(), events.begin(), events.end());
 }
 
 void host_vsync() {
@@ -40,17 +47,15 @@ void host_vsync() {
         e.frame = frame;
         frame_events.push_back(e);
     }
-    if (s.backend.poll_input) {
-        if (!s.replaying) {
-            s.backend.poll_input(frame_events, frame);
-        } else {
-            // A replay brings all of its input; the window still answers, and
-            // closing it ends the run.
-            std::vector<InputEvent> live;
-            s.backend.poll_input(live, frame);
-            for (const auto& e : live)
-                if (e.kind == InputKind::quit) frame_events.push_back(e);
-        }
+    std::vector<InputEvent> live;
+    live.swap(held);
+    if (s.backend.poll_input) s.backend.poll_input(live, frame);
+    for (InputEvent e : live) {
+        // A replay brings all of its input; the window still answers, and closing it
+        // ends the run.
+        if (s.replaying && e.kind != InputKind::quit) continue;
+        e.frame = frame;
+        frame_events.push_back(e);
     }
     if (s.recording) replay_record_frame(frame_events);
     keyboard_frame();
@@ -76,5 +81,11 @@ void host_vsync() {
         std::fprintf(stderr, "zelb: stopped after %llu frames\n",
                      static_cast<unsigned long long>(frame));
         host_exit(0);
+    }
+    // SIGINT, SIGTERM or SIGHUP: the shutdown as for a closed window, and the status
+    // says which signal it was. The replay ends here as well.
+    if (int signal = host_signal_taken()) {
+        if (s.recording) replay_record_frame({{frame, InputKind::quit, 0, 0, 0}});
+        host_exit(128 + signal);
     }
 }

@@ -9,6 +9,7 @@
 #include "machine/keys.h"
 #include "random.h"
 #include "sound/effects.h"
+#include "sound/sound_numbers.h"
 #include "status_line.h"
 
 namespace {
@@ -24,21 +25,30 @@ int16_t abs16(int16_t v) {
     return wrap16(std::abs(v));
 }
 
+// A quotient truncated toward zero, 0 where the divisor is 0 (then the numerator
+// is 0 too wherever it is used).
+int16_t ratio16(int n, int d) {
+    return d == 0 ? int16_t{0} : wrap16(n / d);
+}
+
 // Scales the velocity so that |vx| + |vy| is about `to`, the game's way: vx first,
 // then vy with the new vx. The product is a 16-bit one before the division, so a
-// velocity above 32767 / to comes out wrapped; the sum |vx| + |vy| is taken whole,
-// so that it is never 0. Returns the new speed.
+// velocity above 32767 / to comes out wrapped; the sum |vx| + |vy| is taken whole.
+// A wrapped vx can come out 0 (25 x 2622 is 14 in 16 bits), and with vy 0 the second
+// sum is then 0 too; its numerator is 0 as well, so the quotient is 0 without
+// dividing. Returns the new speed.
 int16_t scale_velocity(Body& b, int16_t to) {
-    b.vx = wrap16(wrap16(to * b.vx) / (std::abs(b.vx) + std::abs(b.vy)));
-    b.vy = wrap16(wrap16(to * b.vy) / (std::abs(b.vy) + std::abs(b.vx)));
+    b.vx = ratio16(wrap16(to * b.vx), std::abs(b.vx) + std::abs(b.vy));
+    b.vy = ratio16(wrap16(to * b.vy), std::abs(b.vy) + std::abs(b.vx));
     return isqrt16(wrap16(b.vx * b.vx + b.vy * b.vy));
 }
 
 // The speed limit test of the ball and the objects; returns the speed after it.
 int16_t limit_speed(Body& b, int16_t limit) {
-    int squares = b.vx * b.vx + b.vy * b.vy;
+    // Two squares of -32768 pass 31 bits, so the sum is taken in 64.
+    const int64_t squares = int64_t{b.vx} * b.vx + int64_t{b.vy} * b.vy;
     // Above 32767 the sum test below holds in any case, so the root is skipped.
-    int16_t s = squares > 32767 ? int16_t{32767} : isqrt16(wrap16(squares));
+    int16_t s = squares > 32767 ? int16_t{32767} : isqrt16(wrap16(static_cast<int>(squares)));
     if (s > limit || (abs16(b.vx) + abs16(b.vy)) / 2 > limit) {
         s = scale_velocity(b, limit);
     }
@@ -165,7 +175,7 @@ void ball_motion() {
     }
     if (partner != 0) {
         Body& o = cs.bodies[partner];
-        effect_start(1);
+        effect_start(effect_push);
         int16_t ovx = o.vx, ovy = o.vy;
         int16_t K = ball.kind, k = o.kind;
         o.vx = wrap16(2 * (wrap16(K * ball.vx) / k - 2 * sign16(wrap16(ball.x - o.x))));
@@ -189,10 +199,10 @@ void ball_motion() {
             cs.crashed = 1;
             s = scale_velocity(ball, 11);
         }
-        if (cs.crashed == 0) wall_bounce(ball, wall, 2);
+        if (cs.crashed == 0) wall_bounce(ball, wall, effect_ball_bounce);
     }
     if (nx <= r + field_left || nx >= field_right - r) {
-        effect_start(2);
+        effect_start(effect_ball_bounce);
         ball.vx = wrap16(-ball.vx);
         if (s >= ball_crash_speed) {
             ball.vx = wrap16(-ball.vx); // on into the border
@@ -201,7 +211,7 @@ void ball_motion() {
         }
     }
     if (ny <= r + field_top || ny >= field_bottom - r) {
-        effect_start(2);
+        effect_start(effect_ball_bounce);
         ball.vy = wrap16(-ball.vy);
         if (s >= ball_crash_speed) {
             ball.vy = wrap16(-ball.vy);
@@ -259,7 +269,7 @@ void object_contacts(int16_t slot) {
     if (partner == 0) return;
     Body& o = cs.bodies[partner];
     const int16_t sk = body_size(o.kind);
-    effect_start(3);
+    effect_start(effect_object_knock);
     int16_t ovx = o.vx, ovy = o.vy;
     o.vx = wrap16(2 * (wrap16(si * b.vx) / sk - 2 * sign16(wrap16(b.x - o.x))));
     o.vy = wrap16(2 * (wrap16(si * b.vy) / sk - 2 * sign16(wrap16(b.y - o.y))));
@@ -285,15 +295,15 @@ void object_walls(int16_t slot) {
         const Wall& wall = cs.walls[w];
         if (!reaches_wall(wall, nx, ny, r)) continue;
         if (s >= crash && wall.kind == 1) cs.object_crashed = 1;
-        wall_bounce(b, wall, 3);
+        wall_bounce(b, wall, effect_object_knock);
     }
     if (nx <= r + field_left || nx >= field_right - r) {
-        effect_start(3);
+        effect_start(effect_object_knock);
         b.vx = wrap16(-b.vx);
         if (s >= crash) cs.object_crashed = 1;
     }
     if (ny <= r + field_top || ny >= field_bottom - r) {
-        effect_start(3);
+        effect_start(effect_object_knock);
         b.vy = wrap16(-b.vy);
         if (s >= crash) cs.object_crashed = 1;
     }
