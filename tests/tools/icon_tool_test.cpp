@@ -46,8 +46,8 @@ TEST(IconTool, DrawsTheBallOnItsTileAtEverySize) {
         const uint8_t* edge = icon.at(size / 2, 0); // the tile reaches the edges
         EXPECT_EQ(edge[3], 255) << size;
         EXPECT_LT(edge[0] + edge[1] + edge[2], 3 * 0x40) << size;
-        // Just left of the centre and below it lies the ball, blue and opaque.
-        const uint8_t* ball = icon.at(size / 2 + size / 10, size / 2 + size / 20);
+        // Left of the centre and below it lies the ball, blue and opaque.
+        const uint8_t* ball = icon.at(size / 2 - size / 10, size / 2 + size / 10);
         EXPECT_EQ(ball[3], 255) << size;
         EXPECT_GT(ball[2], 0xc0) << size;
         EXPECT_LT(ball[0], 0x60) << size;
