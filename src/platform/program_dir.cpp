@@ -12,3 +12,7 @@ void program_dir_set(const std::string& program_path) {
 const std::string& program_dir() {
     return dir;
 }
+
+const std::string& player_folder() {
+    return dir;
+}

@@ -14,3 +14,6 @@ inline size_t program_dir_length(const std::string& program_path) {
 // (the current folder) when the path named none.
 void program_dir_set(const std::string& program_path);
 const std::string& program_dir();
+// The folder of the player's own files, the score file and the F12 pictures: the one
+// place that decides it (today the program's directory).
+const std::string& player_folder();
