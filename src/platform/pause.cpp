@@ -6,6 +6,7 @@
 
 #include "chargen.h"
 #include "graphics_memory.h"
+#include "run_session.h"
 
 PauseState pause_state;
 
@@ -18,6 +19,7 @@ void pause_begin(uint64_t frame, uint64_t real_now_ns, const char* why) {
     pause_state.paused = true;
     pause_state.frame = frame;
     pause_state.since_real_ns = real_now_ns;
+    trace_flush(); // the trace file ends at the frame held, for as long as the pause lasts
     std::fprintf(stderr, "zelb: paused at frame %llu (%s)\n",
                  static_cast<unsigned long long>(frame), why);
 }

@@ -117,12 +117,12 @@ class WindowTest : public testing::Test {
         return path;
     }
 
-    // Waits until the log holds this text, and then up to the end of its line; the
-    // rest of that line (empty when it never came).
-    std::string wait_for_log(const std::string& text, int timeout_ms = 10000) {
+    // Waits until the log holds this text (after its first from bytes), and then up to
+    // the end of its line; the rest of that line (empty when it never came).
+    std::string wait_for_log(const std::string& text, int timeout_ms = 10000, size_t from = 0) {
         for (int waited = 0; waited < timeout_ms; waited += 20) {
             std::string l = log();
-            auto at = l.find(text);
+            auto at = l.find(text, from);
             auto end = at == std::string::npos ? at : l.find('\n', at);
             if (end != std::string::npos) return l.substr(at + text.size(), end - at - text.size());
             x_session::pause_ms(20);
@@ -132,8 +132,9 @@ class WindowTest : public testing::Test {
 
     // The path and frame of the screenshot F12 writes now.
     bool take_f12(std::string& path, std::string& frame) {
+        size_t said = log().size();
         x.tap(XK_F12);
-        std::string line = wait_for_log("zelb: screenshot ", 5000);
+        std::string line = wait_for_log("zelb: screenshot ", 5000, said);
         auto mark = line.rfind(" (frame ");
         if (mark == std::string::npos || line.back() != ')') return false;
         path = line.substr(0, mark);
@@ -357,32 +358,45 @@ TEST_F(WindowTest, ABadSettingsLineIsOneMessageAndTheGameStarts) {
                                                     << said;
 }
 
-// While paused no frame goes by; the run recorded across the pause plays back headless
-// to the same picture, the pause is nowhere in it, and F12 while paused shows the
-// machine's picture without the label.
+// While paused no frame goes by and the trace stands at the frame held; the run
+// recorded across the pause plays back headless to the pictures F12 took while paused
+// (without the label) and after it; the pause is nowhere in the replay, and a key let
+// go while paused is let go in the game too.
 TEST_F(WindowTest, PauseHoldsTheMachineAndTheReplayDoesNotKnowOfIt) {
-    std::string replay = dir + "pause.replay";
+    std::string replay = dir + "pause.replay", trace = dir + "pause.trace";
     auto started = std::chrono::steady_clock::now();
-    Window w = start_zelb({"--record=" + replay});
+    Window w = start_zelb({"--chapter=1", "--record=" + replay, "--trace=" + trace});
     ASSERT_NE(w, 0u);
-    ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the chapter never drew:\n" << log();
+    x.key(XK_Left, true);
+    x_session::pause_ms(200);
     x.tap(XK_Pause);
     std::string paused = wait_for_log("zelb: paused at frame ");
     ASSERT_NE(paused, "") << log();
     EXPECT_NE(paused.find(" (the pause key)"), std::string::npos) << paused;
     std::string held_frame = paused.substr(0, paused.find(' '));
-    x_session::pause_ms(1000);
-    std::string shot, shot_frame;
-    ASSERT_TRUE(take_f12(shot, shot_frame)) << log();
-    EXPECT_EQ(shot_frame, held_frame);
+    x.key(XK_Left, false);
+    x_session::pause_ms(500);
+    std::string traced = read_whole_file(trace);
+    ASSERT_GT(traced.size(), 1u);
+    // The frame held has not taken its input yet: the trace ends at the one before.
+    std::string last = traced.substr(traced.rfind('\n', traced.size() - 2) + 1);
+    EXPECT_EQ(last.substr(0, last.find(' ')), std::to_string(std::stoull(held_frame) - 1))
+        << "the trace does not end where the pause began";
+    std::string paused_shot, paused_frame;
+    ASSERT_TRUE(take_f12(paused_shot, paused_frame)) << log();
+    EXPECT_EQ(paused_frame, held_frame);
     x_session::pause_ms(2000);
+    EXPECT_EQ(read_whole_file(trace), traced) << "frames were traced while paused";
     x.tap(XK_Pause);
     std::string resumed = wait_for_log("zelb: resumed at frame ");
     ASSERT_NE(resumed, "") << log();
     EXPECT_EQ(resumed.substr(0, resumed.find(' ')), held_frame) << "frames went by while paused";
     double seconds = std::stod(resumed.substr(resumed.find(" after ") + 7));
-    EXPECT_GE(seconds, 2.9) << resumed;
+    EXPECT_GE(seconds, 2.4) << resumed;
     x_session::pause_ms(300);
+    std::string end_shot, end_frame;
+    ASSERT_TRUE(take_f12(end_shot, end_frame)) << log();
     x.ask_to_close(w);
     ASSERT_EQ(wait_for_end(), 0) << log();
     double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -394,17 +408,24 @@ TEST_F(WindowTest, PauseHoldsTheMachineAndTheReplayDoesNotKnowOfIt) {
     EXPECT_LT(static_cast<double>(frames) / 56.42, ran - seconds + 0.5)
         << frames << " frames in " << ran << " s with " << seconds << " s paused";
     EXPECT_EQ(text.find(" 60 "), std::string::npos) << "the Pause key reached the game:\n" << text;
-    std::string again = dir + "paused.png";
-    ASSERT_EQ(replay_headless(
-                  {"--replay=" + replay, "--max-frames=" + held_frame, "--screenshot=" + again}),
-              0)
-        << read_whole_file(dir + "headless.log");
-    Picture in_window, played;
-    ASSERT_TRUE(read_png(shot, in_window)) << shot;
-    ASSERT_TRUE(read_png(again, played));
-    EXPECT_TRUE(same_rows_scaled(in_window, played)) << "F12 while paused is another picture";
-    EXPECT_GT(colours(in_window), 1) << "a blank picture proves nothing";
-    std::filesystem::remove(shot);
+    EXPECT_NE(text.find(held_frame + " up 3B\n"), std::string::npos)
+        << "LEFT was not let go where the pause was:\n"
+        << text;
+    for (const auto& [shot, frame] :
+         {std::pair{paused_shot, paused_frame}, {end_shot, end_frame}}) {
+        SCOPED_TRACE("F12 at frame " + frame);
+        std::string again = dir + "again.png";
+        ASSERT_EQ(replay_headless(
+                      {"--replay=" + replay, "--max-frames=" + frame, "--screenshot=" + again}),
+                  0)
+            << read_whole_file(dir + "headless.log");
+        Picture in_window, played;
+        ASSERT_TRUE(read_png(shot, in_window)) << shot;
+        ASSERT_TRUE(read_png(again, played));
+        EXPECT_TRUE(same_rows_scaled(in_window, played)) << "another picture: " << shot;
+        EXPECT_GT(colours(in_window), 1) << "a blank picture proves nothing";
+        std::filesystem::remove(shot);
+    }
 }
 
 // Another window taking the focus pauses the game, unless the settings say not to.
