@@ -112,74 +112,73 @@ void look_at_pad_pause(uint64_t frame) {
 
 void present();
 
+// One event of the window: the window's own keys, the pause, the game's keys through
+// the player's map with their text, controllers coming and going, the focus.
 void take_event(const SDL_Event& ev, std::vector<InputEvent>& out, uint64_t frame,
                 TypedKeyPairing& pairing) {
-    {
-        switch (ev.type) {
-        case SDL_QUIT: out.push_back({frame, InputKind::quit, 0, 0, 0}); break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const auto& k = ev.key.keysym;
-            bool down = ev.type == SDL_KEYDOWN;
-            if (down && (k.mod & KMOD_ALT) &&
-                (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
-                if (!ev.key.repeat) toggle_fullscreen();
-                break;
-            }
-            if (k.scancode == SDL_SCANCODE_F12) {
-                if (down && !ev.key.repeat) take_screenshot(win.square_pixels, frame);
-                break;
-            }
-            if (ev.key.repeat) break; // the machine's keyboard repeats by itself
-            if (k.scancode < 0 || k.scancode >= host_scancode_count) break;
-            if (input_map.pauses[k.scancode]) {
-                if (down) toggle_pause(frame, "the pause key");
-                break;
-            }
-            int scan = input_map.scan_of[k.scancode];
-            if (scan < 0) break;
-            pair_key(pairing, out, frame, static_cast<uint8_t>(scan), down,
-                     (k.mod & KMOD_SHIFT) != 0);
-            if (down) {
-                const HostKey* today = host_key_by_sdl_scancode(k.scancode);
-                win.drop_next_text = !today || today->scan != scan;
-                if (win.drop_next_text) pairing.waiting = -1;
-            }
+    switch (ev.type) {
+    case SDL_QUIT: out.push_back({frame, InputKind::quit, 0, 0, 0}); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const auto& k = ev.key.keysym;
+        bool down = ev.type == SDL_KEYDOWN;
+        if (down && (k.mod & KMOD_ALT) &&
+            (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
+            if (!ev.key.repeat) toggle_fullscreen();
             break;
         }
-        case SDL_TEXTINPUT: {
-            const auto* t = reinterpret_cast<const unsigned char*>(ev.text.text);
-            if (t[0] == 0 || t[0] >= 0x80 || t[1] != 0) break; // one ASCII character only
-            if (win.drop_next_text) {
-                win.drop_next_text = false;
+        if (k.scancode == SDL_SCANCODE_F12) {
+            if (down && !ev.key.repeat) take_screenshot(win.square_pixels, frame);
+            break;
+        }
+        if (ev.key.repeat) break; // the machine's keyboard repeats by itself
+        if (k.scancode < 0 || k.scancode >= host_scancode_count) break;
+        if (input_map.pauses[k.scancode]) {
+            if (down) toggle_pause(frame, "the pause key");
+            break;
+        }
+        int scan = input_map.scan_of[k.scancode];
+        if (scan < 0) break;
+        pair_key(pairing, out, frame, static_cast<uint8_t>(scan), down, (k.mod & KMOD_SHIFT) != 0);
+        if (down) {
+            const HostKey* today = host_key_by_sdl_scancode(k.scancode);
+            win.drop_next_text = !today || today->scan != scan;
+            if (win.drop_next_text) pairing.waiting = -1;
+        }
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        const auto* t = reinterpret_cast<const unsigned char*>(ev.text.text);
+        if (t[0] == 0 || t[0] >= 0x80 || t[1] != 0) break; // one ASCII character only
+        if (win.drop_next_text) {
+            win.drop_next_text = false;
+            break;
+        }
+        pair_text(pairing, out, frame, t[0]);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+        SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which);
+        if (c) win.controllers.push_back(c);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (size_t i = 0; i < win.controllers.size(); i++) {
+            SDL_Joystick* j = SDL_GameControllerGetJoystick(win.controllers[i]);
+            if (SDL_JoystickInstanceID(j) == ev.cdevice.which) {
+                SDL_GameControllerClose(win.controllers[i]);
+                win.controllers.erase(win.controllers.begin() + static_cast<long>(i));
                 break;
             }
-            pair_text(pairing, out, frame, t[0]);
-            break;
         }
-        case SDL_CONTROLLERDEVICEADDED: {
-            SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which);
-            if (c) win.controllers.push_back(c);
-            break;
-        }
-        case SDL_CONTROLLERDEVICEREMOVED:
-            for (size_t i = 0; i < win.controllers.size(); i++) {
-                SDL_Joystick* j = SDL_GameControllerGetJoystick(win.controllers[i]);
-                if (SDL_JoystickInstanceID(j) == ev.cdevice.which) {
-                    SDL_GameControllerClose(win.controllers[i]);
-                    win.controllers.erase(win.controllers.begin() + static_cast<long>(i));
-                    break;
-                }
-            }
-            break;
-        case SDL_WINDOWEVENT:
-            win.picture_watch.dirty = true;
-            if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input_map.pause_on_focus_loss &&
-                !pause_state.paused)
-                toggle_pause(frame, "the window lost the focus");
-            break;
-        default: break;
-        }
+        break;
+    case SDL_WINDOWEVENT:
+        win.picture_watch.dirty = true;
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input_map.pause_on_focus_loss &&
+            !pause_state.paused)
+            toggle_pause(frame, "the window lost the focus");
+        break;
+    default: break;
     }
 }
 
