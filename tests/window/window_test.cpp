@@ -358,6 +358,29 @@ TEST_F(WindowTest, ABadSettingsLineIsOneMessageAndTheGameStarts) {
                                                     << said;
 }
 
+// The window's shape comes from the settings where the command line is silent.
+TEST_F(WindowTest, TheWindowTakesItsShapeFromTheSettings) {
+    struct Case {
+        const char* settings;
+        std::vector<std::string> args;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"[window]\nfullscreen = yes\n", {}, 1024, 768},
+        {"[window]\nsquare_pixels = yes\nscale = 1\n", {}, 640, 400},
+        {"[window]\nscale = 1\n", {"--square-pixels"}, 640, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        write_settings(c.settings);
+        Window w = start_zelb(c.args);
+        ASSERT_NE(w, 0u);
+        EXPECT_TRUE(x.wait_for_size(w, c.width, c.height)) << log();
+        x.ask_to_close(w);
+        EXPECT_EQ(wait_for_end(), 0) << log();
+    }
+}
+
 // While paused no frame goes by and the trace stands at the frame held; the run
 // recorded across the pause plays back headless to the pictures F12 took while paused
 // (without the label) and after it; the pause is nowhere in the replay, and a key let
