@@ -178,8 +178,9 @@ InputMap build_input_map(const Settings& s, std::vector<std::string>& messages) 
             }
             auto was = taken.find(k->sdl_scancode);
             if (was != taken.end() && was->second.first != key) {
-                tell(b.line, key + ": " + k->name + " is " + was->second.first +
-                                 "'s already (line " + std::to_string(was->second.second) +
+                int line = was->second.second;
+                tell(b.line, key + ": " + k->name + " is " + was->second.first + "'s already (" +
+                                 (line ? "line " + std::to_string(line) : std::string("default")) +
                                  "); it stays there");
                 continue;
             }

@@ -228,6 +228,27 @@ ControllerReading reading_of(FakeController& c) {
             [](void* p, int n) { return static_cast<FakeController*>(p)->axes[n]; }};
 }
 
+TEST(SettingsFile, ThePauseKeyIsTheGamesOnlyOnceThePauseGivesItUp) {
+    Settings s;
+    s.path = "zelb.ini";
+    s.keys.push_back({"STOP", {"Pause"}, 4});
+    std::vector<std::string> messages;
+    InputMap m = build_input_map(s, messages);
+    EXPECT_TRUE(m.pauses[sdl_of("Pause")]);
+    EXPECT_EQ(m.scan_of[sdl_of("Pause")], -1);
+    ASSERT_EQ(messages.size(), 1u) << all(messages);
+    EXPECT_EQ(messages[0],
+              "zelb.ini:4: keys.STOP: Pause is pause.keys's already (default); it stays there");
+    s.pause_keys = {"F10"};
+    s.pause_keys_line = 2;
+    messages.clear();
+    m = build_input_map(s, messages);
+    EXPECT_TRUE(messages.empty()) << all(messages);
+    EXPECT_EQ(m.scan_of[sdl_of("Pause")], key::stop);
+    EXPECT_TRUE(m.pauses[sdl_of("F10")]);
+    EXPECT_EQ(m.scan_of[sdl_of("F10")], -1); // F10 no longer gives the game's F10
+}
+
 TEST(SettingsFile, ControllerLinesComeFromTheInputsTheSettingsName) {
     std::string path = write_temp_file("pad.ini", "[controller]\n"
                                                   "button_1 = X, RightTrigger\n"
