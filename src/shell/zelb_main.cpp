@@ -34,6 +34,8 @@ int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
         std::printf("zelb: settings written to %s\n", path.c_str());
         return 0;
     }
+    // Before the window: a stop asked for by a signal takes the game's own shutdown.
+    host_signals_install();
     bool headless = options.headless || !display_backend.open;
     HostBackend backend = headless ? headless_backend() : display_backend;
     // Only the window has keys, a speaker and a size to set: a headless run stays a
