@@ -81,7 +81,8 @@ foreach(program zelb zelbtool)
   install(FILES ${ZELB_INSTALL_STAGE}/links/${program} DESTINATION ${ZELB_INSTALL_GAMES_DIR})
 endforeach()
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/data/desktop/copyright
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/INPUT.md
+              ${CMAKE_SOURCE_DIR}/docs/SETTINGS.md ${CMAKE_SOURCE_DIR}/data/desktop/copyright
               ${ZELB_INSTALL_STAGE}/man/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -12,7 +12,7 @@ if [ "${1:-}" = "--play" ]; then
   shift
 fi
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           unifont xvfb xauth sox libx11-dev libxtst-dev openbox clang-format
           dpkg-dev file lintian desktop-file-utils appstream man-db)
 missing=()
