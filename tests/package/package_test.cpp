@@ -103,7 +103,7 @@ TEST(Package, BuiltCheckedAndPlayedAsAnOrdinaryUser) {
         EXPECT_TRUE(
             fs::is_regular_file(tree + "/usr/share/icons/hicolor/" + size + "/apps/zelborat.png"))
             << size;
-    for (const char* doc : {"README.md", "copyright", "changelog.gz"})
+    for (const char* doc : {"README.md", "INPUT.md", "SETTINGS.md", "copyright", "changelog.gz"})
         EXPECT_TRUE(fs::is_regular_file(tree + "/usr/share/doc/zelborat/" + doc)) << doc;
 
     // The desktop entry and the metadata as the desktops' own checkers judge them.
@@ -148,6 +148,10 @@ TEST(Package, BuiltCheckedAndPlayedAsAnOrdinaryUser) {
                                "--window-scale=N",
                                "--fullscreen",
                                "--square-pixels",
+                               "--volume=N",
+                               "--write-settings",
+                               "zelborat/zelb.ini",
+                               "Pause",
                                "--help",
                                "--version",
                                "~/.local/share/zelborat/",
