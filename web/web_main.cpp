@@ -3,6 +3,8 @@
 // beside the program there, and the title picture is drawn by the linked viewer code.
 #include <emscripten.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -51,6 +53,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_flush_files() {
 }
 
 int main(int argc, char** argv) {
+    // emscripten starts its process with every permission masked (0777), which would
+    // make every file the game creates unreadable; a login shell's mask instead.
+    umask(022);
     int status = 2;
     if (argc > 0 && place_data_files(argv[0])) {
         web_set_picture_drawer(draw_title_into_loan);

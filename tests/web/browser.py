@@ -240,9 +240,10 @@ def rgba_to_rgb(data):
 
 
 def native_game():
-    zelb = os.path.join(SOURCE, "build", "game", "zelb")
+    build = os.environ.get("ZELB_NATIVE_BUILD", os.path.join(SOURCE, "build"))
+    zelb = os.path.join(build, "game", "zelb")
     if not os.path.exists(zelb):
-        fail("build/game/zelb is missing: scripts/setup.sh builds it")
+        fail(zelb + " is missing: scripts/setup.sh builds it")
     return os.path.dirname(zelb)
 
 
