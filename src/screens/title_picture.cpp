@@ -24,7 +24,6 @@ void show_title_picture() {
     gfx_set_digital_palette(all_black);
 
     // The saved hidden page goes back to page 1 and its memory is given up for the viewer.
-    path_buffer.resize(path_tail);
     back_page_restore();
 
     if (!run_child_program(data_file_path(file_picture))) {

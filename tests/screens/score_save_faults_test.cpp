@@ -186,16 +186,17 @@ class KeepToPermissions {
 
 struct RefusedCase {
     const char* name;
-    bool folder_read_only; // else zelb.scr itself is read-only
+    bool folder_read_only; // besides zelb.scr itself
     const char* reason;
 };
 void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// (A writable zelb.scr in a read-only folder is written in place: score_links_test.)
 const RefusedCase refused_cases[] = {
-    {"read_only_folder", true, "Permission denied"},
     {"read_only_file", false, "Permission denied"},
+    {"read_only_file_and_folder", true, "Permission denied"},
 };
 
 class RefusedSave : public ScreensTest, public testing::WithParamInterface<RefusedCase> {};
@@ -206,12 +207,12 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     fill_sample_table();
     KeepToPermissions permissions;
     ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
-    ASSERT_EQ(chmod(c.folder_read_only ? folder.c_str() : score_file.c_str(),
-                    c.folder_read_only ? 0555 : 0444),
-              0);
-    const std::string& refused = c.folder_read_only ? folder : score_file;
-    ASSERT_NE(faccessat(AT_FDCWD, refused.c_str(), W_OK, AT_EACCESS), 0)
-        << refused << " must really be unwritable";
+    ASSERT_EQ(chmod(score_file.c_str(), 0444), 0);
+    if (c.folder_read_only) {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    }
+    ASSERT_NE(faccessat(AT_FDCWD, score_file.c_str(), W_OK, AT_EACCESS), 0)
+        << score_file << " must really be unwritable";
     // A game that enters the table: the whole after-game sequence runs to its end.
     game.score = 2;
     game.chapter = 9;

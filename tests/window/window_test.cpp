@@ -61,7 +61,9 @@ class WindowTest : public testing::Test {
         game = dir + "game/";
         std::filesystem::create_directories(game);
         for (const auto& entry : std::filesystem::directory_iterator(game_dir()))
-            if (entry.path().filename() != "zelb.scr") // the game writes its own scores here
+            if (entry.path().filename() == "zelb") // a copy: the folder of a link is its target's
+                std::filesystem::copy_file(entry.path(), game + "zelb");
+            else if (entry.path().filename() != "zelb.scr") // the game writes its own scores here
                 std::filesystem::create_symlink(entry.path(),
                                                 game + entry.path().filename().string());
         std::string why_not;
@@ -195,7 +197,7 @@ TEST_F(WindowTest, F12SaysWhyAScreenshotCannotBeWritten) {
         x_session::pause_ms(20);
     ASSERT_NE(log().find("ZELB.SCR"), std::string::npos) << log();
     // A read-only folder would not stop root, a folder that is gone stops everyone.
-    std::filesystem::remove_all(game); // the links only, never the built game
+    std::filesystem::remove_all(game); // links and a copy only, never the built game
     x.tap(XK_F12);
     std::string said;
     for (int waited = 0; waited < 5000; waited += 20) {
