@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     int status = 2;
     if (argc > 0 && place_data_files(argv[0])) {
         web_set_picture_drawer(draw_title_into_loan);
-        status = zelb_main(argc, argv, web_backend(), web_open);
+        status = zelb_main(argc, argv, web_backend());
     }
     std::fflush(nullptr);
     web_page_run_ended(status);

@@ -6,33 +6,28 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/graphics_memory.h"
+#include "platform/host_keys.h"
 #include "platform/input_events.h"
 #include "platform/png_write.h"
-#include "platform/program_dir.h"
 #include "platform/screenshot.h"
 #include "platform/sound_board.h"
-#include "platform/text_memory.h"
-#include "platform/text_render.h"
 #include "web_audio.h"
-#include "web_keys.h"
 #include "web_page.h"
 
 namespace {
 
 // A key as the page delivered it, waiting for the next vertical sync.
 struct PageKey {
-    int scan; // -1: not a machine key (F12)
+    const HostKey* key; // nullptr: F12
     bool down;
-    uint8_t chr;
-    bool screenshot;
+    bool shift;
+    uint8_t chr; // the character the player's layout types with it (0: none)
 };
 
 struct Page {
@@ -44,13 +39,8 @@ struct Page {
     char key_code[32] = {};
     std::vector<uint32_t> picture;
     std::vector<uint8_t> rgba;
-    // What the last picture was made from; an unchanged machine is not drawn again.
-    std::vector<uint8_t> source, last_source;
-    bool drawn = false;
+    PictureWatch picture_watch;
     uint8_t lines = 0;
-    // The lasting storage's files as last seen; a change is synced out.
-    std::string stored;
-    uint64_t stored_check_frame = 0;
 };
 Page page;
 
@@ -75,37 +65,23 @@ void sleep_until_ns(uint64_t t) {
     }
 }
 
-std::string screenshot_name() {
-    char stamp[32];
-    time_t now = time(nullptr);
-    struct tm tm {};
-    localtime_r(&now, &tm);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    return std::string("zelb-") + stamp + ".png";
-}
-
 // F12: the picture at the page's shape, offered as a download named for its frame.
 void screenshot(uint64_t frame) {
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
-    const std::string path = "/tmp/zelb-screenshot.png";
+    const std::string path = screenshot_name("/tmp/", time(nullptr));
     std::string reason;
-    bool ok;
-    if (page.square_pixels) {
-        ok = write_png_rgb(path, rgb.data(), screen_width, screen_height, &reason);
-    } else {
-        std::vector<uint32_t> tall(screen_width * 480);
-        for (int y = 0; y < 480; y++)
-            std::memcpy(&tall[y * screen_width], &rgb[(y * 400 / 480) * screen_width],
-                        screen_width * 4);
-        ok = write_png_rgb(path, tall.data(), screen_width, 480, &reason);
-    }
+    bool ok =
+        page.square_pixels
+            ? write_png_rgb(path, rgb.data(), screen_width, screen_height, &reason)
+            : write_png_rgb(path, stretch_to_4_3(rgb.data()).data(), screen_width, 480, &reason);
     if (!ok) {
         std::fprintf(stderr, "zelb: the screenshot cannot be written: %s\n", reason.c_str());
         return;
     }
-    const std::string name = screenshot_name();
+    const std::string name = path.substr(5);
     web_page_download(path.c_str(), name.c_str(), "image/png");
+    std::remove(path.c_str());
     std::fprintf(stderr, "zelb: screenshot %s (frame %llu)\n", name.c_str(),
                  static_cast<unsigned long long>(frame));
 }
@@ -123,14 +99,14 @@ uint8_t controller_lines() {
 }
 
 void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
+    TypedKeyPairing pairing;
     for (const auto& k : page.keys) {
-        if (k.screenshot) {
+        if (!k.key) {
             screenshot(frame);
-        } else if (k.down) {
-            out.push_back({frame, InputKind::key_down, static_cast<uint8_t>(k.scan), k.chr, 0});
-        } else {
-            out.push_back({frame, InputKind::key_up, static_cast<uint8_t>(k.scan), 0, 0});
+            continue;
         }
+        pair_key(pairing, out, frame, k.key->scan, k.down, k.shift);
+        if (k.down && k.chr) pair_text(pairing, out, frame, k.chr);
     }
     page.keys.clear();
     uint8_t l = controller_lines();
@@ -140,48 +116,9 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     }
 }
 
-// Everything the picture depends on, in one byte string.
-void snapshot_sources() {
-    const auto& g = graphics_memory;
-    page.source.clear();
-    auto add = [](const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        page.source.insert(page.source.end(), b, b + n);
-    };
-    add(g.planes[g.shown_page], sizeof g.planes[0]);
-    uint8_t flags[4] = {g.display_on, g.analog_mode, g.line_doubled, g.shown_page};
-    add(flags, 4);
-    add(g.analog_palette, sizeof g.analog_palette);
-    add(g.digital_palette, sizeof g.digital_palette);
-    add(&text_memory, sizeof text_memory);
-    uint8_t blink = text_layer_blink_phase(machine_clock.vsync_count);
-    add(&blink, 1);
-}
-
-// The files of the lasting storage (the program's folder) by name, size and time: a
-// saved score changes them, and is then synced out to the browser's storage.
-void sync_storage_when_changed() {
-    std::string seen;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(program_dir(), ec)) {
-        std::error_code fec;
-        unsigned long long size = e.file_size(fec);
-        long long time = e.last_write_time(fec).time_since_epoch().count();
-        seen += e.path().filename().string() + ":" + std::to_string(size) + ":" +
-                std::to_string(time) + "\n";
-    }
-    if (seen == page.stored) return;
-    page.stored = seen;
-    web_page_sync_storage();
-}
-
 void present() {
-    uint64_t frame = machine_clock.vsync_count;
-    snapshot_sources();
-    bool changed = !page.drawn || page.source != page.last_source;
+    bool changed = picture_changed(page.picture_watch);
     if (changed) {
-        page.last_source.swap(page.source);
-        page.drawn = true;
         host_compose_frame(page.picture.data());
         for (size_t i = 0; i < page.picture.size(); i++) {
             uint32_t p = page.picture[i];
@@ -191,12 +128,8 @@ void present() {
             page.rgba[4 * i + 3] = 255;
         }
     }
-    web_page_present(page.rgba.data(), changed ? 1 : 0, static_cast<uint32_t>(frame));
-    // About twice a second is soon enough for a score to reach the lasting storage.
-    if (frame >= page.stored_check_frame + 28) {
-        page.stored_check_frame = frame;
-        sync_storage_when_changed();
-    }
+    web_page_present(page.rgba.data(), changed ? 1 : 0,
+                     static_cast<uint32_t>(machine_clock.vsync_count));
     // A game behind the real clock never sleeps; the page still gets its turn.
     if (!page.yielded) emscripten_sleep(0);
     page.yielded = false;
@@ -206,8 +139,9 @@ bool controller_connected() {
     return web_page_gamepad_connected() != 0;
 }
 
-void shutdown() {
-    sync_storage_when_changed();
+// A saved file is in the page's memory only until the storage is written out.
+void flush_storage() {
+    web_page_sync_storage();
 }
 
 } // namespace
@@ -221,24 +155,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int down, int chr, int shift) {
     page.key_code[sizeof page.key_code - 1] = 0;
     std::string_view code(page.key_code);
     if (code == "F12") {
-        if (down) page.keys.push_back({-1, true, 0, true});
+        if (down) page.keys.push_back({nullptr, true, false, 0});
         return;
     }
-    int scan = web_scan_for(code);
-    if (scan < 0) return;
-    uint8_t c = 0;
-    if (down) {
-        // The player's layout decides a typing key's character; the others type what
-        // the reference keyboard's key types.
-        uint8_t plain = key_default_char(static_cast<uint8_t>(scan), false);
-        bool typed = chr >= 0x20 && chr < 0x7F && plain >= 0x20 && plain < 0x7F;
-        c = typed ? static_cast<uint8_t>(chr)
-                  : key_default_char(static_cast<uint8_t>(scan), shift != 0);
-    }
-    page.keys.push_back({scan, down != 0, c, false});
+    const HostKey* key = host_key_by_dom_code(code);
+    if (!key) return;
+    uint8_t typed = chr >= 0x20 && chr < 0x7F ? static_cast<uint8_t>(chr) : 0;
+    page.keys.push_back({key, down != 0, shift != 0, typed});
 }
 
-bool web_open(const HostOptions& o, std::string&) {
+namespace {
+bool open_page(const HostOptions& o, std::string&) {
     page = Page{};
     page.square_pixels = o.square_pixels;
     page.picture.assign(screen_width * screen_height, 0);
@@ -248,15 +175,17 @@ bool web_open(const HostOptions& o, std::string&) {
     web_audio_start(real_now_ns);
     return true;
 }
+} // namespace
 
 HostBackend web_backend() {
     HostBackend b{};
     b.name = "web";
+    b.open = open_page;
+    b.real_time_paced = true;
     b.poll_input = poll_input;
     b.present = present;
-    b.real_now_ns = real_now_ns;
     b.sleep_until_ns = sleep_until_ns;
-    b.shutdown = shutdown;
     b.controller_connected = controller_connected;
+    b.flush_storage = flush_storage;
     return b;
 }
