@@ -28,7 +28,9 @@
     firstPictureMs: null, captured: null, finalPng: null, scores: null,
     storageSyncs: 0, storageSyncing: false,
     audio: { running: false, frames: 0, loudFrames: 0, peak: 0, analyserPeak: 0 },
-    presents: 0, drawn: 0
+    lastLog: '', presents: 0, drawn: 0, startMs: null, openMs: null, endMs: null,
+    // When each vertical sync reached the page (the last few thousand), for its pacing.
+    syncTimes: []
   };
 
   var $ = function (id) { return document.getElementById(id); };
@@ -153,6 +155,7 @@
       open: function (square) {
         squarePixels = square;
         running = true;
+        state.openMs = performance.now();
         state.state = 'running';
         status(fast ? 'playing the replay in virtual time...' : '');
         fit();
@@ -160,6 +163,8 @@
       present: function (rgba, frame) {
         state.presents++;
         state.frames = frame;
+        if (state.syncTimes.length >= 8000) state.syncTimes.splice(0, 4000);
+        state.syncTimes.push(performance.now());
         if (rgba) {
           image.data.set(rgba);
           ctx.putImageData(image, 0, 0);
@@ -175,6 +180,7 @@
       fail: function (text) { state.state = 'failed'; state.error = text; status(text); },
       runEnded: function (code) {
         running = false;
+        state.endMs = performance.now();
         state.status = code;
         state.frames = Module._web_frame_count();
         var scores = readOrNull(folder + '/zelb.scr');
@@ -197,8 +203,9 @@
         });
       },
     },
+    onRuntimeInitialized: function () { state.startMs = performance.now(); },
     print: function (t) { console.log(t); },
-    printErr: function (t) { console.warn(t); },
+    printErr: function (t) { state.lastLog = t; console.warn(t); },
   };
   fit();
 })();

@@ -39,7 +39,8 @@ def same_picture(browser_rgb, native_rgb, what):
     differing = sum(1 for i in range(0, len(native_rgb), 3)
                     if browser_rgb[i:i + 3] != native_rgb[i:i + 3])
     if differing:
-        fail("%s: %d of 256000 pixels differ from the native game's" % (what, differing))
+        fail("%s: %d of %d pixels differ from the native game's" % (what, differing,
+                                                                   len(native_rgb) // 3))
 
 
 def whole_game_replay():
@@ -220,6 +221,49 @@ def test_sound():
         if not loud and audio["loudFrames"] != 0:
             fail("the page sounds with /B: %s" % audio)
     print(figures)
+
+
+def test_downloads():
+    """F12 downloads the picture at the page's 4:3 shape, named for its frame, and the
+    button downloads the run's recording so far."""
+    import json
+    import re
+    import tempfile
+    folder = tempfile.mkdtemp(prefix="zelb-downloads-")
+    site, browser = Site(), Browser()
+    browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder,
+                                                 "eventsEnabled": True}, session=False)
+    browser.open(site.url("?start=" + START))
+    wait_frame(browser, 300)
+    browser.key("F12", "F12", True)
+    browser.key("F12", "F12", False)
+    shot = browser.wait_for("(function () { var m = zelb.lastLog.match(/screenshot (\\S+) "
+                            "\\(frame (\\d+)\\)/); return m && [m[1], +m[2]]; })()", 30,
+                            "the screenshot's line")
+    wait_frame(browser, 400)
+    browser.send("Runtime.evaluate", {"expression": "document.getElementById('recording').click()",
+                                      "userGesture": True})
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        names = [n for n in os.listdir(folder) if not n.endswith(".crdownload")]
+        if len(names) == 2:
+            break
+        time.sleep(0.1)
+    browser.quit()
+    site.close()
+    names = sorted(os.listdir(folder))
+    name, frame = shot
+    if not re.fullmatch(r"zelb-\d{8}-\d{6}\.png", name) or names != sorted([name, "zelb-run.rep"]):
+        fail("the downloads are %s, the screenshot was named %s" % (names, name))
+    width, height, rgb = png_pixels(read(os.path.join(folder, name)))
+    if (width, height) != (640, 480):
+        fail("the F12 picture is %dx%d, not the 4:3 640x480" % (width, height))
+    native = native_picture(["--start-time=" + START, "--max-frames=%d" % frame])
+    rows = [native[(y * 400 // 480) * 1920:(y * 400 // 480 + 1) * 1920] for y in range(480)]
+    same_picture(rgb, b"".join(rows), "the F12 picture of frame %d" % frame)
+    recording = read(os.path.join(folder, "zelb-run.rep")).decode()
+    if not recording.startswith("zelb-replay 1\n") or ("start " + START) not in recording:
+        fail("the downloaded recording is not the run's:\n" + recording)
 
 
 if __name__ == "__main__":
