@@ -152,6 +152,7 @@
       folder: folder,
       replayUrl: replayUrl,
       replayFile: replayFile,
+      started: function () { state.startMs = performance.now(); },
       open: function (square) {
         squarePixels = square;
         running = true;
@@ -160,14 +161,15 @@
         status(fast ? 'playing the replay in virtual time...' : '');
         fit();
       },
-      present: function (rgba, frame) {
+      // rgba: rows first .. last - 1 of the picture, the ones that changed.
+      present: function (rgba, first, last, frame) {
         state.presents++;
         state.frames = frame;
         if (state.syncTimes.length >= 8000) state.syncTimes.splice(0, 4000);
         state.syncTimes.push(performance.now());
-        if (rgba) {
-          image.data.set(rgba);
-          ctx.putImageData(image, 0, 0);
+        if (last > first) {
+          image.data.set(rgba, first * 2560);
+          ctx.putImageData(image, 0, 0, 0, first, 640, last - first);
           state.drawn++;
           if (state.firstPictureMs === null) state.firstPictureMs = performance.now();
         }
@@ -203,9 +205,13 @@
         });
       },
     },
-    onRuntimeInitialized: function () { state.startMs = performance.now(); },
     print: function (t) { console.log(t); },
     printErr: function (t) { state.lastLog = t; console.warn(t); },
   };
   fit();
+  // The fast mode's program is the same game built without the waits' machinery.
+  var program = document.createElement('script');
+  program.src = fast ? 'zelb_fast.js' : 'zelb.js';
+  program.onerror = function () { window.Module.page.fail(program.src + ' cannot be loaded'); };
+  document.body.appendChild(program);
 })();

@@ -11,8 +11,9 @@
 
 namespace {
 // The page's callback takes 1024 frames at a time (21 ms); machine time reaches the
-// speaker two buffers after it happened, when the game has stamped the span's changes.
-constexpr uint64_t latency_ns = 2 * 1024 * 1000000000ull / audio_rate;
+// speaker two buffers and a frame after it happened: the page delivers the sound ticks
+// of a frame at its vertical sync, and the span's changes are all stamped by then.
+constexpr uint64_t latency_ns = 2 * 1024 * 1000000000ull / audio_rate + 17724000;
 constexpr int64_t resync_frames = audio_rate / 10;
 constexpr double nudge_frames = audio_rate / 1000.0;
 

@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -37,8 +38,9 @@ struct Page {
     bool yielded = false; // the browser had its turn since the last vertical sync
     std::vector<PageKey> keys;
     char key_code[32] = {};
-    std::vector<uint32_t> picture;
-    std::vector<uint8_t> rgba;
+    std::vector<uint32_t> picture, shown; // the new picture and the one on the canvas
+    std::vector<uint8_t> rgba;            // the canvas's pixels
+    bool drawn = false;
     PictureWatch picture_watch;
     uint8_t lines = 0;
 };
@@ -53,7 +55,11 @@ uint64_t real_now_ns() {
     return static_cast<uint64_t>(ms * 1e6) - page.forgotten_lag_ns;
 }
 
+// The page wakes once a vertical sync: a sound-timer tick due before the next sync is
+// delivered with it (its beeper changes keep their machine time, and the sound plays a
+// frame and more behind), which spares the browser a wake-up for every tick.
 void sleep_until_ns(uint64_t t) {
+    t = std::max(t, machine_clock.next_vsync_ns);
     for (;;) {
         uint64_t now = real_now_ns();
         if (now >= t) {
@@ -116,19 +122,32 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     }
 }
 
+// Only the rows that changed since the last picture go to the canvas.
 void present() {
-    bool changed = picture_changed(page.picture_watch);
-    if (changed) {
+    int first = 0, last = 0; // the changed rows, first .. last - 1
+    if (picture_changed(page.picture_watch)) {
         host_compose_frame(page.picture.data());
-        for (size_t i = 0; i < page.picture.size(); i++) {
-            uint32_t p = page.picture[i];
-            page.rgba[4 * i] = static_cast<uint8_t>(p >> 16);
-            page.rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-            page.rgba[4 * i + 2] = static_cast<uint8_t>(p);
-            page.rgba[4 * i + 3] = 255;
+        first = screen_height;
+        for (int y = 0; y < screen_height; y++) {
+            const size_t row = static_cast<size_t>(y) * screen_width;
+            if (page.drawn &&
+                std::equal(&page.picture[row], &page.picture[row + screen_width], &page.shown[row]))
+                continue;
+            first = std::min(first, y);
+            last = y + 1;
+            for (size_t i = row; i < row + screen_width; i++) {
+                uint32_t p = page.picture[i];
+                page.rgba[4 * i] = static_cast<uint8_t>(p >> 16);
+                page.rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+                page.rgba[4 * i + 2] = static_cast<uint8_t>(p);
+                page.rgba[4 * i + 3] = 255;
+            }
         }
+        if (last == 0) first = 0;
+        page.shown.swap(page.picture);
+        page.drawn = true;
     }
-    web_page_present(page.rgba.data(), changed ? 1 : 0,
+    web_page_present(page.rgba.data(), first, last,
                      static_cast<uint32_t>(machine_clock.vsync_count));
     // A game behind the real clock never sleeps; the page still gets its turn.
     if (!page.yielded) emscripten_sleep(0);
@@ -169,6 +188,7 @@ bool open_page(const HostOptions& o, std::string&) {
     page = Page{};
     page.square_pixels = o.square_pixels;
     page.picture.assign(screen_width * screen_height, 0);
+    page.shown.assign(screen_width * screen_height, 0);
     page.rgba.assign(screen_width * screen_height * 4, 0);
     page.start_ms = emscripten_get_now();
     web_page_open(o.square_pixels ? 1 : 0);

@@ -6,8 +6,9 @@ mergeInto(LibraryManager.library, {
     Module.page.open(square !== 0);
   },
 
-  web_page_present: function (rgba, changed, frame) {
-    Module.page.present(changed ? HEAPU8.subarray(rgba, rgba + 640 * 400 * 4) : null, frame);
+  web_page_present: function (rgba, first, last, frame) {
+    Module.page.present(HEAPU8.subarray(rgba + first * 2560, rgba + last * 2560), first, last,
+                        frame);
   },
 
   // Standard mapping: buttons 12..15 are the cross, 0 and 1 the two triggers; the

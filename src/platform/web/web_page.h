@@ -6,9 +6,9 @@
 extern "C" {
 // The canvas at the monitor's shape (4:3) or with square pixels.
 void web_page_open(int square_pixels);
-// The picture of this vertical sync as 640x400 RGBA bytes; changed is 0 when it is
-// the same as the last one (the canvas is then left as it is).
-void web_page_present(const uint8_t* rgba, int changed, uint32_t frame);
+// The picture of this vertical sync as 640x400 RGBA bytes, of which rows first to
+// last - 1 changed (none when first == last: the canvas is then left as it is).
+void web_page_present(const uint8_t* rgba, int first, int last, uint32_t frame);
 // The joystick lines the page's controllers hold (bits of web_pad_*), and whether one
 // is connected.
 int web_page_gamepad_lines();
