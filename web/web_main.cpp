@@ -9,7 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/web/web_backend.h"
-#include "platform/web/web_child_program.h"
+#include "platform/web/web_title_viewer.h"
 #include "shell/zelb_main.h"
 #include "viewer/loan_drawing.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     // emscripten starts its process with every permission masked (0777), which would
     // make every file the game creates unreadable; a login shell's mask instead.
     umask(022);
-    web_set_picture_drawer(draw_title_into_loan);
+    web_set_title_drawer(draw_title_into_loan);
     int status = zelb_main(argc, argv, web_backend());
     std::fflush(nullptr);
     web_page_run_ended(status);
