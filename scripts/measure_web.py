@@ -101,6 +101,38 @@ def chapter_play(site, seconds):
            len(gaps)))
 
 
+def bare_page(site, seconds):
+    """For comparison: a page that only puts a whole 640x400 canvas 19 times a second
+    from a 56 Hz timer, which is what the browser's own drawing costs here."""
+    site.add("bare.html", b"<canvas id=c width=640 height=400></canvas><script>"
+             b"var x = document.getElementById('c').getContext('2d');"
+             b"var img = x.createImageData(640, 400), n = 0;"
+             b"(function f() { if (++n % 3 == 0) { for (var i = 0; i < img.data.length; i += 4)"
+             b" { img.data[i] = n & 255; img.data[i + 3] = 255; } x.putImageData(img, 0, 0); }"
+             b" setTimeout(f, 17); })();</script>")
+    browser = Browser()
+    browser.open("http://127.0.0.1:%d/bare.html" % site.port)
+    time.sleep(2)
+    hz = os.sysconf("SC_CLK_TCK")
+    began, ticks0 = time.time(), process_tree_ticks(browser.process.pid)
+    time.sleep(seconds)
+    cpu = (process_tree_ticks(browser.process.pid) - ticks0) / hz / (time.time() - began)
+    browser.quit()
+    print("for comparison, a bare page that only redraws its canvas: %.1f %% of one core" %
+          (100 * cpu))
+
+
+def long_fast_run(site):
+    browser = Browser()
+    browser.open(site.url("?fast=1&options=--chapter=1%20--max-frames=60000"))
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 120, "the run's end")
+    ms = browser.eval("zelb.endMs - zelb.startMs")
+    browser.quit()
+    machine = 60000 / 56.42
+    print("fast mode: 60000 frames of chapter 1 (%.0f machine seconds) in %.0f ms: %.0f "
+          "machine seconds a second" % (machine, ms, machine / (ms / 1000)))
+
+
 def fast_replay(site):
     replay, _, _, end_frame = web_test.whole_game_replay()
     browser = Browser()
@@ -118,7 +150,9 @@ def main():
     site = Site()
     first_picture(site)
     fast_replay(site)
+    long_fast_run(site)
     chapter_play(site, seconds)
+    bare_page(site, min(seconds, 20))
     site.close()
 
 

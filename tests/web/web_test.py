@@ -266,6 +266,37 @@ def test_downloads():
         fail("the downloaded recording is not the run's:\n" + recording)
 
 
+def test_gamepad():
+    """The Gamepad API's controller is the joystick: connected at the start, its cross,
+    stick and two buttons reach the machine's lines (as the recording shows)."""
+    site, browser = Site(), Browser()
+    browser.open("about:blank")
+    # A controller in the standard mapping, worked by the test.
+    browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        window.testPad = {connected: true, axes: [0, 0], buttons: []};
+        for (var i = 0; i < 17; i++) testPad.buttons.push({pressed: false, value: 0});
+        navigator.getGamepads = function () { return [testPad]; };"""})
+    browser.send("Page.navigate", {"url": site.url("?frames=400&options=/J&start=" + START)})
+    steps = [(100, "testPad.buttons[15].pressed = true"),            # right on the cross
+             (150, "testPad.buttons[15].pressed = false; testPad.axes[1] = -0.9"),  # stick up
+             (200, "testPad.axes[1] = 0; testPad.buttons[0].pressed = true"),       # A
+             (250, "testPad.buttons[0].pressed = false; testPad.buttons[1].pressed = true"),
+             (300, "testPad.buttons[1].pressed = false")]
+    for frame, action in steps:
+        wait_frame(browser, frame)
+        browser.eval(action)
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
+    recording = browser.eval("Module._web_flush_files(), "
+                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
+    browser.quit()
+    site.close()
+    if "controller 1" not in recording.splitlines():
+        fail("the recording does not say a controller was connected:\n" + recording)
+    joy = [l.split()[2] for l in recording.splitlines() if l.split()[1:2] == ["joy"]]
+    if joy != ["08", "01", "10", "20", "00"]:
+        fail("the controller's lines in the recording are %s:\n%s" % (joy, recording))
+
+
 if __name__ == "__main__":
     tests = {name[5:]: f for name, f in globals().items() if name.startswith("test_")}
     if len(sys.argv) != 2 or sys.argv[1] not in tests:
