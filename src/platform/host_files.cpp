@@ -144,3 +144,7 @@ void flush_to_storage(const std::string& path) {
     }
     if (run_session.backend.flush_storage) run_session.backend.flush_storage();
 }
+
+bool is_terminal(std::FILE* f) {
+    return isatty(fileno(f)) != 0;
+}

@@ -9,7 +9,7 @@
 // rgb: 640x400 pixels 0xRRGGBB.
 void host_compose_frame(uint32_t* rgb);
 // PNG of the composed picture; false on failure, with the system's reason.
-bool host_write_screenshot(const std::string& path, std::string* reason = nullptr);
+bool host_write_screenshot(const std::string& path, std::string& error);
 
 // What the last picture was made from, so that an unchanged machine is not drawn again.
 struct PictureWatch {

@@ -39,9 +39,9 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 } // namespace
 
 bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height,
-                   std::string* reason) {
+                   std::string& error) {
     if (width <= 0 || height <= 0) {
-        if (reason) *reason = "empty picture";
+        error = "empty picture";
         return false;
     }
     make_crc_table();
@@ -88,11 +88,11 @@ bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int 
 
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        if (reason) *reason = std::strerror(errno);
+        error = std::strerror(errno);
         return false;
     }
     bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
     ok = std::fclose(f) == 0 && ok;
-    if (!ok && reason) *reason = std::strerror(errno);
+    if (!ok) error = std::strerror(errno);
     return ok;
 }

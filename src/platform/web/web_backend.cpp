@@ -79,8 +79,8 @@ void screenshot(uint64_t frame) {
     std::string reason;
     bool ok =
         page.square_pixels
-            ? write_png_rgb(path, rgb.data(), screen_width, screen_height, &reason)
-            : write_png_rgb(path, stretch_to_4_3(rgb.data()).data(), screen_width, 480, &reason);
+            ? write_png_rgb(path, rgb.data(), screen_width, screen_height, reason)
+            : write_png_rgb(path, stretch_to_4_3(rgb.data()).data(), screen_width, 480, reason);
     if (!ok) {
         std::fprintf(stderr, "zelb: the screenshot cannot be written: %s\n", reason.c_str());
         return;
