@@ -1,8 +1,11 @@
 # The game in headless Chromium, against the native headless game: the opening's
 # picture, keys through the page, replays both ways, scores kept across a reload,
 # and sound. One test a run: web_test.py NAME (ctest runs each).
+import json
 import os
+import re
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -76,7 +79,6 @@ def play_fast(browser, site, replay):
                          "png: zelb.finalPng, scores: zelb.scores, page: "
                          "document.getElementById('scores').textContent, framesText: "
                          "document.getElementById('frames').textContent})")
-    import json
     state = json.loads(state)
     if state["status"] != 0:
         fail("the page's run ended with status %s" % state["status"])
@@ -212,7 +214,6 @@ def test_sound():
         audio = browser.eval("JSON.stringify(zelb.audio)")
         browser.quit()
         site.close()
-        import json
         audio = json.loads(audio)
         figures[options or "music"] = audio
         heard = audio["loudFrames"] > 4800 and audio["peak"] > 0.05 and audio["analyserPeak"] > 0.05
@@ -226,9 +227,6 @@ def test_sound():
 def test_downloads():
     """F12 downloads the picture at the page's 4:3 shape, named for its frame, and the
     button downloads the run's recording so far."""
-    import json
-    import re
-    import tempfile
     folder = tempfile.mkdtemp(prefix="zelb-downloads-")
     site, browser = Site(), Browser()
     browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder,
@@ -295,6 +293,33 @@ def test_gamepad():
     joy = [l.split()[2] for l in recording.splitlines() if l.split()[1:2] == ["joy"]]
     if joy != ["08", "01", "10", "20", "00"]:
         fail("the controller's lines in the recording are %s:\n%s" % (joy, recording))
+
+
+def test_fullscreen():
+    """Alt+Enter toggles the page's fullscreen and never reaches the game as RETURN; the
+    button does the same."""
+    site, browser = Site(), Browser()
+    browser.open(site.url("?frames=400&start=" + START))
+    wait_frame(browser, 60)
+    full = "document.fullscreenElement && document.fullscreenElement.id === 'stage'"
+    browser.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "code": "AltLeft",
+                                            "key": "Alt", "modifiers": 1})
+    for kind in ("rawKeyDown", "keyUp"):
+        browser.send("Input.dispatchKeyEvent", {"type": kind, "code": "Enter", "key": "Enter",
+                                                "modifiers": 1})
+    browser.wait_for(full, 10, "fullscreen after Alt+Enter")
+    browser.send("Input.dispatchKeyEvent", {"type": "keyUp", "code": "AltLeft", "key": "Alt"})
+    browser.send("Runtime.evaluate", {"expression": "document.getElementById('fullscreen')"
+                                      ".click()", "userGesture": True})
+    browser.wait_for("!(%s)" % full, 10, "the end of fullscreen after the button")
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
+    recording = browser.eval("Module._web_flush_files(), "
+                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
+    browser.quit()
+    site.close()
+    keys = [l.split()[1:3] for l in recording.splitlines()]
+    if ["down", "73"] not in keys or ["down", "1C"] in keys:
+        fail("the game should see GRPH (Alt) and no RETURN:\n" + recording)
 
 
 if __name__ == "__main__":
