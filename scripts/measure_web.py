@@ -23,7 +23,7 @@ def sizes():
     site = os.path.join(SOURCE, "build-web", "site")
     plain = packed = 0
     rows = []
-    for name in ("index.html", "page.js", "zelb.js", "zelb.wasm", "zelb.data"):
+    for name in ("index.html", "page.js", "zelb.js", "zelb.wasm", "zelb.data", "beeper_worklet.js"):
         data = open(os.path.join(site, name), "rb").read()
         z = len(gzip.compress(data, 9))
         rows.append("  %-10s %8d bytes, gzip %8d" % (name, len(data), z))

@@ -1,6 +1,7 @@
 // The page around the game: its options from the address, the canvas at the monitor's
 // shape, keys and sound, fullscreen, the recording's download, and the fast mode that
 // plays a replay in virtual time and shows its final picture, zelb.scr and frame count.
+// ?audio=script plays the sound through a ScriptProcessor even where a worklet can.
 (function () {
   'use strict';
   var params = new URLSearchParams(window.location.search);
@@ -27,7 +28,7 @@
     state: 'loading', status: null, frames: 0, error: '',
     firstPictureMs: null, captured: null, finalPng: null, scores: null,
     storageSyncs: 0, storageSyncing: false,
-    audio: { running: false, frames: 0, loudFrames: 0, peak: 0, analyserPeak: 0 },
+    audio: { path: '', running: false, frames: 0, loudFrames: 0, peak: 0, analyserPeak: 0 },
     lastLog: '', presents: 0, drawn: 0, startMs: null, openMs: null, endMs: null,
     // When each vertical sync reached the page (the last few thousand), for its pacing.
     syncTimes: []
@@ -75,39 +76,88 @@
     setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
   }
 
-  // Sound: started by the first key or click, as browsers ask.
+  // Sound: started by the first key or click, as browsers ask. An AudioWorklet plays
+  // what the game renders at each vertical sync; where the page has none (an address
+  // that is not a secure context), a ScriptProcessor asks the game for it instead.
   var audio = null;
+  var lead = 0.045; // seconds of sound the worklet is given ahead of its clock
+
+  function rendered(frames) {
+    var ptr = running ? Module._web_audio_render(frames) : 0;
+    return ptr ? Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + frames) : null;
+  }
+
+  // What the page plays, and what reaches its output, for people and tests.
+  function heard(samples) {
+    var a = state.audio, peak = 0;
+    for (var i = 0; i < samples.length; i++) {
+      var v = Math.abs(samples[i]);
+      if (v > peak) peak = v;
+      if (v > 0.01) a.loudFrames++;
+    }
+    a.frames += samples.length;
+    a.peak = Math.max(a.peak, peak);
+    audio.analyser.getFloatTimeDomainData(audio.probe);
+    for (var j = 0; j < audio.probe.length; j++)
+      a.analyserPeak = Math.max(a.analyserPeak, Math.abs(audio.probe[j]));
+  }
+
+  function useScriptProcessor() {
+    var node = audio.context.createScriptProcessor(1024, 0, 1);
+    node.onaudioprocess = function (ev) {
+      var out = ev.outputBuffer.getChannelData(0);
+      var samples = rendered(out.length);
+      if (!samples) { out.fill(0); return; }
+      out.set(samples);
+      heard(out);
+    };
+    node.connect(audio.analyser);
+    audio.node = node;
+    state.audio.path = 'ScriptProcessor';
+  }
+
+  // At each vertical sync: the worklet is kept a little ahead of the audio clock.
+  function feedWorklet() {
+    if (!audio || !audio.worklet) return;
+    var rate = audio.context.sampleRate;
+    var want = Math.round((audio.context.currentTime + lead) * rate) - audio.queued;
+    if (want > rate / 10) { // after a stall the lost sound is not made up
+      audio.queued = Math.round(audio.context.currentTime * rate);
+      want = Math.round(lead * rate);
+    }
+    if (want <= 0) return;
+    var samples = rendered(want);
+    if (!samples) return;
+    var copy = new Float32Array(samples);
+    heard(copy);
+    audio.queued += want;
+    audio.worklet.port.postMessage(copy, [copy.buffer]);
+  }
+
   function startAudio() {
     if (audio || fast) return;
     var AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return;
     var ac;
     try { ac = new AC({ sampleRate: 48000 }); } catch (e) { return; }
-    var node = ac.createScriptProcessor(1024, 0, 1);
     var analyser = ac.createAnalyser();
     analyser.fftSize = 2048;
-    var probe = new Float32Array(analyser.fftSize);
-    node.onaudioprocess = function (ev) {
-      var out = ev.outputBuffer.getChannelData(0);
-      var ptr = running ? Module._web_audio_render(out.length) : 0;
-      if (!ptr) { out.fill(0); return; }
-      var samples = Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + out.length);
-      out.set(samples);
-      var a = state.audio, peak = 0;
-      for (var i = 0; i < out.length; i++) {
-        var v = Math.abs(out[i]);
-        if (v > peak) peak = v;
-        if (v > 0.01) a.loudFrames++;
-      }
-      a.frames += out.length;
-      a.peak = Math.max(a.peak, peak);
-      analyser.getFloatTimeDomainData(probe);
-      for (var j = 0; j < probe.length; j++) a.analyserPeak = Math.max(a.analyserPeak, Math.abs(probe[j]));
-    };
-    node.connect(analyser);
     analyser.connect(ac.destination);
+    audio = { context: ac, analyser: analyser, probe: new Float32Array(2048), node: null,
+              worklet: null, queued: 0 };
+    if (ac.audioWorklet && params.get('audio') !== 'script') {
+      ac.audioWorklet.addModule('beeper_worklet.js').then(function () {
+        var node = new AudioWorkletNode(ac, 'zelb-beeper',
+                                        { numberOfInputs: 0, outputChannelCount: [1] });
+        node.connect(analyser);
+        audio.queued = Math.round(ac.currentTime * ac.sampleRate);
+        audio.worklet = node;
+        state.audio.path = 'AudioWorklet';
+      }).catch(useScriptProcessor);
+    } else {
+      useScriptProcessor();
+    }
     ac.resume().then(function () { state.audio.running = ac.state === 'running'; });
-    audio = { context: ac, node: node, analyser: analyser };
   }
 
   function key(e, down) {
@@ -173,6 +223,7 @@
           state.drawn++;
           if (state.firstPictureMs === null) state.firstPictureMs = performance.now();
         }
+        feedWorklet();
         if (frame === stopFrame && !state.captured)
           state.captured = base64(new Uint8Array(ctx.getImageData(0, 0, 640, 400).data.buffer));
       },

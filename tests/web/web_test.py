@@ -199,12 +199,13 @@ def test_scores():
 
 
 def test_sound():
-    """While the title music plays the page's audio output is not silent; with /B
-    (no music) it is."""
+    """While the title music plays the page's audio output is not silent, through the
+    worklet and through the ScriptProcessor the page falls back on; with /B it is."""
     figures = {}
-    for options, loud in (("", True), ("/B", False)):
+    for query, path, loud in (("", "AudioWorklet", True), ("&audio=script", "ScriptProcessor", True),
+                              ("&options=/B", "AudioWorklet", False)):
         site, browser = Site(), Browser()
-        browser.open(site.url("?start=%s&options=%s" % (START, options)))
+        browser.open(site.url("?start=%s%s" % (START, query)))
         wait_frame(browser, 30)
         # A click starts the sound, as browsers ask.
         for kind in ("mousePressed", "mouseReleased"):
@@ -215,7 +216,9 @@ def test_sound():
         browser.quit()
         site.close()
         audio = json.loads(audio)
-        figures[options or "music"] = audio
+        figures[query or "music"] = audio
+        if audio["path"] != path:
+            fail("the sound went through %s, not %s" % (audio["path"] or "nothing", path))
         heard = audio["loudFrames"] > 4800 and audio["peak"] > 0.05 and audio["analyserPeak"] > 0.05
         if loud and not heard:
             fail("the page's sound is silent while the music plays: %s" % audio)
