@@ -1,6 +1,6 @@
-// The page's audio callback renders the beeper for the span of machine time that lies
-// a fixed latency behind the real clock, nudging itself a sample at a time to follow
-// the audio clock, so that it neither drifts nor runs dry (as the window's sound does).
+// The page's sound renders the beeper for the span of machine time that lies a fixed
+// latency behind the real clock, nudging itself a sample at a time to follow the audio
+// clock's demand, so that it neither drifts nor runs dry (as the window's sound does).
 #include "web_audio.h"
 
 #include <emscripten.h>
@@ -10,9 +10,10 @@
 #include "platform/audio_out.h"
 
 namespace {
-// The page's callback takes 1024 frames at a time (21 ms); machine time reaches the
-// speaker two buffers and a frame after it happened: the page delivers the sound ticks
-// of a frame at its vertical sync, and the span's changes are all stamped by then.
+// The page asks for a vertical sync's worth at a time (its worklet) or 1024 frames, 21 ms
+// (its ScriptProcessor); machine time reaches the speaker two such buffers and a frame
+// after it happened: the sound ticks of a frame are delivered at its vertical sync, and
+// the span's changes are all stamped by then.
 constexpr uint64_t latency_ns = 2 * 1024 * 1000000000ull / audio_rate + 17724000;
 constexpr int64_t resync_frames = audio_rate / 10;
 constexpr double nudge_frames = audio_rate / 1000.0;

@@ -1,5 +1,5 @@
-// The beeper in the browser: the page's audio callback asks for a buffer of samples,
-// rendered for the machine time a fixed latency behind the real clock.
+// The beeper in the browser: the page asks for buffers of samples, rendered for the
+// machine time a fixed latency behind the real clock.
 #pragma once
 #include <cstdint>
 
