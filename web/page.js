@@ -260,6 +260,12 @@
     printErr: function (t) { state.lastLog = t; console.warn(t); },
   };
   fit();
+  // Headless, a run without a replay or a frame limit would never end, and never let
+  // the page go on.
+  if (fast && !replayUrl && !stopFrame) {
+    window.Module.page.fail('the fast mode plays a replay: add &replay=FILE (or &frames=N)');
+    return;
+  }
   // The fast mode's program is the same game built without the waits' machinery.
   var program = document.createElement('script');
   program.src = fast ? 'zelb_fast.js' : 'zelb.js';

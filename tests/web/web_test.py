@@ -175,6 +175,14 @@ def test_replays():
         fail("the page does not show the zelb.scr bytes")
     print("fast mode: %d frames in %.2f s of page time (with loading)" % (end_frame, seconds))
 
+    # Without a replay or a frame limit a fast run would never end: the page refuses it.
+    site, browser = Site(), Browser()
+    browser.open(site.url("?fast=1"))
+    browser.wait_for("window.zelb && zelb.state === 'failed' && /replay/.test(zelb.error)", 30,
+                     "the fast mode's refusal of a run without a replay")
+    browser.quit()
+    site.close()
+
 
 def test_scores():
     """A score saved in one page load is in the ranking after a reload."""
