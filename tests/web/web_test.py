@@ -1,6 +1,7 @@
 # The game in headless Chromium, against the native headless game: the opening's
 # picture, keys through the page, replays both ways, scores kept across a reload,
 # and sound. One test a run: web_test.py NAME (ctest runs each).
+import base64
 import json
 import os
 import re
@@ -204,6 +205,48 @@ def test_scores():
     same_picture(picture, native_picture(args, scores), "the ranking after the reload")
     if native_picture(args) == picture:
         fail("the ranking after the reload is the one without the saved score")
+
+
+# A short game from chapter 1: the ball pushed into the border until the last is lost,
+# no continue, and a name; the score is saved long before the run's end.
+SHORT_GAME = ("wait 160\npress RIGHT\nwait 500\nrelease RIGHT\ntap N 15\nwait 300\n"
+              "type zelb\ntap RETURN 5\nwait 300\n")
+
+
+def test_saved_in_play():
+    """A score saved while the game plays in real time reaches the browser's storage at
+    once: a tab closed right after the save, before the run ends, keeps it."""
+    folder, _ = run_native(["--max-frames=1"])
+    script = os.path.join(folder, "script.txt")
+    with open(script, "w") as f:
+        f.write(SHORT_GAME)
+    folder, result = run_native(["--chapter=1", "--start-time=" + START, "--input=" + script,
+                                 "--record=game.rep"])
+    if result.returncode != 0:
+        fail("the native game failed: " + result.stderr.decode(errors="replace"))
+    replay, scores = read(os.path.join(folder, "game.rep")), read(os.path.join(folder, "zelb.scr"))
+    end_frame = int([l for l in replay.decode().splitlines() if l.endswith(" end")][0].split()[0])
+    site, browser = Site({"game.rep": replay}), Browser()
+    browser.open(site.url("?replay=game.rep"))
+    saved = "'%s'" % base64.b64encode(scores).decode()
+    browser.wait_for("(function () { try { var b = Module.FS.readFile('/zelb/zelb.scr'); "
+                     "return btoa(String.fromCharCode.apply(null, b)) === %s; } "
+                     "catch (e) { return false; } })()" % saved, 60, "the saved score")
+    browser.wait_for("zelb.storageSyncs > 0 && !Module.storage.syncing && !Module.storage.again",
+                     30, "the storage's sync after the save")
+    frame = browser.eval("zelb.frames")
+    browser.close_tab()
+    if frame >= end_frame:
+        fail("the run had reached its end (frame %d of %d) before the tab closed" %
+             (frame, end_frame))
+    browser.open(site.url("?frames=2"))
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the second page's run")
+    kept = b64(browser.eval("zelb.scores"))
+    browser.quit()
+    site.close()
+    if kept != scores:
+        fail("the score saved at frame %d of %d is not in the storage after the tab closed" %
+             (frame, end_frame))
 
 
 def test_sound():
