@@ -171,11 +171,22 @@
     var shortcut = (e.ctrlKey || e.metaKey) && !/^(Control|Meta|Shift|Alt)/.test(e.code);
     if (!shortcut) e.preventDefault();
     if (!running || e.repeat) return;
-    var buffer = Module._web_key_code_buffer();
-    Module.stringToUTF8(e.code || '', buffer, 32);
-    var chr = e.key && e.key.length === 1 ? e.key.charCodeAt(0) : 0;
-    Module._web_key(down ? 1 : 0, chr, e.shiftKey ? 1 : 0);
+    if (down) held[e.code] = true; else delete held[e.code];
+    send(e.code || '', down, e.key && e.key.length === 1 ? e.key.charCodeAt(0) : 0, e.shiftKey);
   }
+
+  function send(code, down, chr, shift) {
+    var buffer = Module._web_key_code_buffer();
+    Module.stringToUTF8(code, buffer, 32);
+    Module._web_key(down ? 1 : 0, chr, shift ? 1 : 0);
+  }
+
+  // A page that loses the focus never hears the release of the keys held: they are let go.
+  var held = {};
+  window.addEventListener('blur', function () {
+    if (running) for (var code in held) send(code, false, 0, false);
+    held = {};
+  });
 
   window.addEventListener('keydown', function (e) { key(e, true); });
   window.addEventListener('keyup', function (e) { key(e, false); });

@@ -318,6 +318,24 @@ def test_downloads():
         fail("the downloaded recording is not the run's:\n" + recording)
 
 
+def test_focus():
+    """A key held when the page loses the focus is released for the game."""
+    site, browser = Site(), Browser()
+    browser.open(site.url("?frames=200&start=" + START))
+    wait_frame(browser, 60)
+    browser.key("ArrowLeft", "ArrowLeft", True)
+    wait_frame(browser, 100)
+    browser.eval("window.dispatchEvent(new Event('blur'))")
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
+    recording = browser.eval("Module._web_flush_files(), "
+                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
+    browser.quit()
+    site.close()
+    keys = [l.split()[1:3] for l in recording.splitlines()]
+    if keys.count(["down", "3B"]) != 1 or keys.count(["up", "3B"]) != 1:
+        fail("LEFT should go down once and come up at the blur:\n" + recording)
+
+
 def test_gamepad():
     """The Gamepad API's controller is the joystick: connected at the start, its cross,
     stick and two buttons reach the machine's lines (as the recording shows)."""
