@@ -19,7 +19,7 @@ void graphics_loan_fill(GraphicsLoan& loan) {
     std::memcpy(loan.planes, g.planes[g.drawing_page], sizeof loan.planes);
 }
 
-void graphics_loan_take_back(const GraphicsLoan& loan) {
+void take_back_loan(const GraphicsLoan& loan) {
     auto& g = graphics_memory;
     std::memcpy(g.planes[g.drawing_page], loan.planes, sizeof loan.planes);
     gfx_set_display(loan.display_on != 0);

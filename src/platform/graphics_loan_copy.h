@@ -5,6 +5,6 @@
 
 // The drawing page's planes and the display state into the loan.
 void graphics_loan_fill(GraphicsLoan& loan);
-// The planes and the display state back; the drawer may have left anything in the
-// header, so only the planes are taken as they are.
-void graphics_loan_take_back(const GraphicsLoan& loan);
+// What the drawer left in the loan, taken into the drawing page and the display state:
+// the planes as they are, each display flag read as on or off.
+void take_back_loan(const GraphicsLoan& loan);

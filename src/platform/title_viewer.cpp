@@ -158,7 +158,7 @@ bool show_title_picture_from_loan(const char* viewer_path) {
     bool started = spawn_viewer(viewer_path, fd, how);
     // A viewer cut short leaves half a picture: the pages stay as they were. Closed by
     // the player, the run ends at the next frame, so nothing more is said.
-    if (started && how == Wait::done) graphics_loan_take_back(*loan);
+    if (started && how == Wait::done) take_back_loan(*loan);
     munmap(map, sizeof(GraphicsLoan));
     close(fd);
     clock_note_activity();

@@ -20,7 +20,7 @@ bool show_title_picture_from_loan(const char*) {
     if (!title_drawer) return false;
     graphics_loan_fill(loan);
     title_drawer(loan);
-    graphics_loan_take_back(loan);
+    take_back_loan(loan);
     clock_note_activity();
     return true;
 }
