@@ -124,7 +124,7 @@ def bare_page(site, seconds):
 
 def long_fast_run(site):
     browser = Browser()
-    browser.open(site.url("?fast=1&options=--chapter=1%20--max-frames=60000"))
+    browser.open(site.url("?fast=1&frames=60000&options=--chapter=1"))
     browser.wait_for("window.zelb && zelb.state === 'ended'", 120, "the run's end")
     ms = browser.eval("zelb.endMs - zelb.startMs")
     browser.quit()
