@@ -14,7 +14,8 @@ fi
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           unifont xvfb xauth sox libx11-dev libxtst-dev openbox clang-format
-          dpkg-dev file lintian desktop-file-utils appstream man-db)
+          dpkg-dev file lintian desktop-file-utils appstream man-db
+          emscripten chromium python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
