@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/graphics_memory.h"
 #include "platform/input_events.h"
+#include "platform/picture_changes.h"
 #include "platform/png_write.h"
 #include "platform/program_dir.h"
 #include "platform/scan_codes.h"
@@ -36,9 +38,16 @@ struct Window {
     uint64_t start_counter = 0;
     uint64_t counter_hz = 1;
     std::vector<uint32_t> picture;
-    // What the last picture was made from; an unchanged machine is not drawn again.
-    std::vector<uint8_t> source, last_source;
+    // What the last picture was made from: only the bands that changed are drawn
+    // again, and an unchanged machine not at all.
+    PictureWatch watch;
     bool dirty = true;
+    // Where the only GL is a software rasteriser, the window's own surface with
+    // updated rectangles costs a fraction of the GL renderer (no texture upload,
+    // no rasteriser threads): the picture is scaled into it here.
+    bool surface_path = false;
+    SDL_Surface* surface = nullptr; // the surface drawn last; a new one is drawn whole
+    std::vector<int> column_map;    // window column -> picture column, for its width
     uint8_t lines = 0;
     std::vector<SDL_GameController*> controllers;
     bool audio = false;
@@ -315,34 +324,8 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     }
 }
 
-// Everything the picture depends on, in one byte string.
-void snapshot_sources() {
-    const auto& g = graphics_memory;
-    win.source.clear();
-    auto add = [](const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        win.source.insert(win.source.end(), b, b + n);
-    };
-    add(g.planes[g.shown_page], sizeof g.planes[0]);
-    uint8_t flags[4] = {g.display_on, g.analog_mode, g.line_doubled, g.shown_page};
-    add(flags, 4);
-    add(g.analog_palette, sizeof g.analog_palette);
-    add(g.digital_palette, sizeof g.digital_palette);
-    add(&text_memory, sizeof text_memory);
-    // The cursor and blinking characters change the picture by themselves.
-    uint8_t blink = text_layer_blink_phase(machine_clock.vsync_count);
-    add(&blink, 1);
-}
-
-void present() {
-    snapshot_sources();
-    if (!win.dirty && win.source == win.last_source) return;
-    win.last_source.swap(win.source);
-    win.dirty = false;
-    host_compose_frame(win.picture.data());
-    SDL_UpdateTexture(win.texture, nullptr, win.picture.data(), screen_width * 4);
-    int w, h;
-    SDL_GetRendererOutputSize(win.renderer, &w, &h);
+// The picture's place in a window of w x h: the monitor's shape, centred.
+SDL_Rect picture_place(int w, int h) {
     double aspect = win.square_pixels ? 640.0 / 400.0 : 4.0 / 3.0;
     SDL_Rect dst;
     if (w > h * aspect) {
@@ -354,10 +337,110 @@ void present() {
     }
     dst.x = (w - dst.w) / 2;
     dst.y = (h - dst.h) / 2;
+    return dst;
+}
+
+void present_texture(const PictureChanges& changes) {
+    int runs[picture_bands][2];
+    int n = changed_band_runs(changes, runs);
+    for (int i = 0; i < n; i++) {
+        SDL_Rect rows{0, runs[i][0] * band_rows, screen_width,
+                      (runs[i][1] - runs[i][0]) * band_rows};
+        SDL_UpdateTexture(win.texture, &rows, &win.picture[rows.y * screen_width],
+                          screen_width * 4);
+    }
+    int w, h;
+    SDL_GetRendererOutputSize(win.renderer, &w, &h);
+    SDL_Rect dst = picture_place(w, h);
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win.renderer);
     SDL_RenderCopy(win.renderer, win.texture, nullptr, &dst);
     SDL_RenderPresent(win.renderer);
+}
+
+// The window surface takes the picture's 0xRRGGBB words as they are.
+bool surface_takes_rgb(const SDL_Surface* s) {
+    return s && (s->format->format == SDL_PIXELFORMAT_RGB888 ||
+                 s->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+// Nearest-pixel scaling of the changed bands into the window surface; a new surface
+// (the window was resized) is cleared and drawn whole.
+void present_surface(PictureChanges changes) {
+    SDL_Surface* s = SDL_GetWindowSurface(win.window);
+    if (!surface_takes_rgb(s)) return;
+    SDL_Rect dst = picture_place(s->w, s->h);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    bool whole = s != win.surface || static_cast<int>(win.column_map.size()) != dst.w;
+    if (whole) {
+        win.surface = s;
+        win.column_map.resize(static_cast<size_t>(dst.w));
+        for (int x = 0; x < dst.w; x++) win.column_map[x] = x * screen_width / dst.w;
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        for (bool& b : changes.band) b = true;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    int runs[picture_bands][2];
+    int n = changed_band_runs(changes, runs);
+    SDL_Rect rects[picture_bands];
+    for (int i = 0; i < n; i++) {
+        // Window rows whose picture row falls in the run.
+        int top = (runs[i][0] * band_rows * dst.h + screen_height - 1) / screen_height;
+        int end = (runs[i][1] * band_rows * dst.h + screen_height - 1) / screen_height;
+        for (int y = top; y < end; y++) {
+            const uint32_t* from = &win.picture[(y * screen_height / dst.h) * screen_width];
+            auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                                   (dst.y + y) * s->pitch) +
+                       dst.x;
+            for (int x = 0; x < dst.w; x++) to[x] = from[win.column_map[x]];
+        }
+        rects[i] = SDL_Rect{dst.x, dst.y + top, dst.w, end - top};
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (whole)
+        SDL_UpdateWindowSurface(win.window);
+    else
+        SDL_UpdateWindowSurfaceRects(win.window, rects, n);
+}
+
+void present() {
+    if (win.dirty) {
+        picture_watch_forget(win.watch);
+        win.surface = nullptr;
+        win.dirty = false;
+    }
+    PictureChanges changes;
+    picture_changes(win.watch, changes);
+    if (changes.count == 0) return;
+    compose_changed_bands(win.picture.data(), changes);
+    if (win.surface_path)
+        present_surface(changes);
+    else
+        present_texture(changes);
+}
+
+// A GPU the GL renderer could use: a render node of the kernel's graphics drivers
+// or the NVIDIA driver's device. Without one, GL can only be a software rasteriser.
+bool machine_has_gpu() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return std::filesystem::exists("/dev/nvidiactl", ec);
+}
+
+// The GL renderer's rasteriser is software (Mesa's llvmpipe, softpipe, swrast).
+bool renderer_is_software_gl(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    const char* name = reinterpret_cast<const char*>(get_string(0x1F01)); // GL_RENDERER
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(name, soft)) return true;
+    return false;
 }
 
 bool controller_connected() {
@@ -414,30 +497,54 @@ bool sdl_open(const HostOptions& o, std::string& error) {
             while ((scale + 1) * 640 <= mode.w * 9 / 10 && (scale + 1) * height <= mode.h * 9 / 10)
                 scale++;
     }
-    win.window =
-        SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                         height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // With a GPU the window is made for GL at once, so that the GL renderer does not
+    // make it again (a second window mapped); without one GL is never loaded.
+    bool gpu = machine_has_gpu();
+    win.window = SDL_CreateWindow(
+        "ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, height * scale,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gpu ? SDL_WINDOW_OPENGL : 0));
     if (!win.window) {
         error = std::string("no window can be opened: ") + SDL_GetError() +
                 " (use --headless to run without one)";
         SDL_Quit();
         return false;
     }
-    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!win.renderer) {
-        error = std::string("no renderer: ") + SDL_GetError();
-        return false;
+    if (gpu) {
+        win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+        if (win.renderer && renderer_is_software_gl(win.renderer)) {
+            SDL_DestroyRenderer(win.renderer);
+            win.renderer = nullptr;
+        }
     }
-    // The monitor at power-on is black: shown at once, before the controllers and the
-    // sound are set up, so the window has its first picture as early as it can.
-    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(win.renderer);
-    SDL_RenderPresent(win.renderer);
+    if (!win.renderer) {
+        // The window's own surface, drawn by us and sent to the display by the window
+        // system itself (not through a texture of SDL's).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+        win.surface_path = surface_takes_rgb(surface);
+        if (win.surface_path) {
+            // The monitor at power-on is black: shown at once, before the controllers
+            // and the sound are set up, so the window has its first picture early.
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            SDL_UpdateWindowSurface(win.window);
+        } else {
+            win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+            if (!win.renderer) {
+                error = std::string("no renderer: ") + SDL_GetError();
+                return false;
+            }
+        }
+    }
+    if (win.renderer) {
+        SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(win.renderer);
+        SDL_RenderPresent(win.renderer);
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "zelb: no game controllers: %s\n", SDL_GetError());
-    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+    if (win.renderer)
+        win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
+                                        SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
     win.picture.assign(screen_width * screen_height, 0);
     if (o.fullscreen) toggle_fullscreen();
     SDL_StartTextInput();
