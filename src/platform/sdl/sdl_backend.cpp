@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "platform/sound_board.h"
 #include "platform/text_memory.h"
 #include "platform/text_render.h"
+#include "present_path.h"
 #include "sdl_audio.h"
 
 namespace {
@@ -324,20 +324,8 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     }
 }
 
-// The picture's place in a window of w x h: the monitor's shape, centred.
-SDL_Rect picture_place(int w, int h) {
-    double aspect = win.square_pixels ? 640.0 / 400.0 : 4.0 / 3.0;
-    SDL_Rect dst;
-    if (w > h * aspect) {
-        dst.h = h;
-        dst.w = static_cast<int>(h * aspect + 0.5);
-    } else {
-        dst.w = w;
-        dst.h = static_cast<int>(w / aspect + 0.5);
-    }
-    dst.x = (w - dst.w) / 2;
-    dst.y = (h - dst.h) / 2;
-    return dst;
+SDL_Rect window_place(int w, int h) {
+    return picture_place(w, h, win.square_pixels ? 640.0 / 400.0 : 4.0 / 3.0);
 }
 
 void present_texture(const PictureChanges& changes) {
@@ -351,17 +339,11 @@ void present_texture(const PictureChanges& changes) {
     }
     int w, h;
     SDL_GetRendererOutputSize(win.renderer, &w, &h);
-    SDL_Rect dst = picture_place(w, h);
+    SDL_Rect dst = window_place(w, h);
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win.renderer);
     SDL_RenderCopy(win.renderer, win.texture, nullptr, &dst);
     SDL_RenderPresent(win.renderer);
-}
-
-// The window surface takes the picture's 0xRRGGBB words as they are.
-bool surface_takes_rgb(const SDL_Surface* s) {
-    return s && (s->format->format == SDL_PIXELFORMAT_RGB888 ||
-                 s->format->format == SDL_PIXELFORMAT_ARGB8888);
 }
 
 // Nearest-pixel scaling of the changed bands into the window surface; a new surface
@@ -369,7 +351,7 @@ bool surface_takes_rgb(const SDL_Surface* s) {
 void present_surface(PictureChanges changes) {
     SDL_Surface* s = SDL_GetWindowSurface(win.window);
     if (!surface_takes_rgb(s)) return;
-    SDL_Rect dst = picture_place(s->w, s->h);
+    SDL_Rect dst = window_place(s->w, s->h);
     if (dst.w <= 0 || dst.h <= 0) return;
     bool whole = s != win.surface || static_cast<int>(win.column_map.size()) != dst.w;
     if (whole) {
@@ -417,30 +399,6 @@ void present() {
         present_surface(changes);
     else
         present_texture(changes);
-}
-
-// A GPU the GL renderer could use: a render node of the kernel's graphics drivers
-// or the NVIDIA driver's device. Without one, GL can only be a software rasteriser.
-bool machine_has_gpu() {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
-        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
-    return std::filesystem::exists("/dev/nvidiactl", ec);
-}
-
-// The GL renderer's rasteriser is software (Mesa's llvmpipe, softpipe, swrast).
-bool renderer_is_software_gl(SDL_Renderer* r) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) != 0) return false;
-    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!get_string) return false;
-    const char* name = reinterpret_cast<const char*>(get_string(0x1F01)); // GL_RENDERER
-    if (!name) return false;
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-        if (std::strstr(name, soft)) return true;
-    return false;
 }
 
 bool controller_connected() {
