@@ -6,9 +6,10 @@
 #
 # Each run starts zelb on its own X server (SDL's dummy audio), lets it settle, reads
 # the process's CPU time and resident size from /proc over N seconds (default 20),
-# and ends it by --max-frames. Frame rate = frames / (wall time - start-up), where the
-# start-up is a one-frame run's wall time; the time lost is what the run took beyond
-# its frames at 56.42 Hz and its start-up, given per minute of play.
+# and ends it by --max-frames. The same run ended after one second gives the wall
+# time of its start-up and shutdown; the frames beyond that second over the wall time
+# beyond it are the frame rate, and what that wall time took beyond those frames at
+# 56.42 Hz is the time lost, given per minute of play.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,15 +57,19 @@ now() { date +%s.%N; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 
-# The wall time of a run that ends after its first frame: the start-up and shutdown.
-startup=0
-for _ in 1 2 3; do
-  t0=$(now)
-  (cd "$work" && "$zelb" --max-frames=1 >/dev/null 2>&1) || true
-  t1=$(now)
-  startup=$(echo "$t0 $t1 $startup" | awk '{d = $2 - $1; print ($3 == 0 || d < $3) ? d : $3}')
-done
-printf 'start-up and shutdown (best of 3): %.0f ms\n' "$(echo "$startup" | awk '{print $1 * 1000}')"
+# The wall time of a run of these arguments ended after its first second (57 frames):
+# its start-up and shutdown, best of three.
+short_frames=57
+short_wall() {
+  local best=0 t0 t1
+  for _ in 1 2 3; do
+    t0=$(now)
+    (cd "$work" && exec "$zelb" --max-frames=$short_frames "$@" >/dev/null 2>&1) || true
+    t1=$(now)
+    best=$(echo "$t0 $t1 $best" | awk '{d = $2 - $1; print ($3 == 0 || d < $3) ? d : $3}')
+  done
+  echo "$best"
+}
 
 # One measured run: name, settle seconds, then zelb's own arguments.
 measure() {
@@ -72,7 +77,8 @@ measure() {
   shift 2
   local frames
   frames=$(awk -v s="$settle" -v m="$seconds" -v hz="$hz" 'BEGIN {printf "%d", (s + m + 1) * hz}')
-  local t0 t1 t2 t3 c1 c2 rss pid
+  local t0 t1 t2 t3 c1 c2 rss pid startup
+  startup=$(short_wall "$@")
   t0=$(now)
   (cd "$work" && exec "$zelb" --max-frames="$frames" "$@" >"$work/$name.log" 2>&1) &
   pid=$!
@@ -84,12 +90,13 @@ measure() {
   t3=$(now)
   echo "$name $frames $t0 $t1 $t2 $t3 $c1 $c2 $rss $startup $tck $hz" | awk '{
     cpu = ($8 - $7) / $11 / ($5 - $4) * 100
+    frames = $2 - '"$short_frames"'
     wall = $6 - $3 - $10
-    rate = $2 / wall
-    lost = wall - $2 / $12
+    rate = frames / wall
+    lost = wall - frames / $12
     if (lost < 0) lost = 0
     printf "%-8s cpu %5.1f %%   resident %6.1f MB   %7.3f Hz   lost %6.0f ms per minute\n",
-           $1, cpu, $9 / 1024, rate, lost * 1000 * 60 / ($2 / $12)
+           $1, cpu, $9 / 1024, rate, lost * 1000 * 60 / (frames / $12)
   }'
 }
 

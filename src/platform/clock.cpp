@@ -66,7 +66,7 @@ void run_until(uint64_t t) {
         if (e > t) break;
         // In the window no interrupt comes before its real time, even while the game
         // keeps busy (writes between its reads) and so never spins.
-        if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(e));
+        if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(e), e);
         c.now_ns = e;
         c.in_interrupt = true;
         if (e == c.next_timer_ns) {
@@ -98,7 +98,7 @@ uint64_t next_change_ns() {
 }
 
 void wait_until(uint64_t t) {
-    if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(t));
+    if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(t), t);
     run_until(t);
 }
 

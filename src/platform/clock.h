@@ -61,7 +61,9 @@ enum class Poll : uint8_t {
 // at the syncs, and virtual time.
 struct ClockHooks {
     void (*on_vsync)() = nullptr;
-    void (*sleep_until_ns)(uint64_t machine_ns) = nullptr; // until real time reaches it
+    // Until real time reaches earliest_ns, the machine time of the next event less the
+    // lead it may take; due_ns is the event's own time, which lateness is measured by.
+    void (*sleep_until_ns)(uint64_t earliest_ns, uint64_t due_ns) = nullptr;
 };
 
 void clock_reset(int64_t start_time_of_day, const ClockHooks& hooks = ClockHooks{});

@@ -14,7 +14,7 @@ struct HostBackend {
     void (*present)();
     // Window: real time since start, and sleep until real time reaches machine time.
     uint64_t (*real_now_ns)();
-    void (*sleep_until_ns)(uint64_t machine_ns);
+    void (*sleep_until_ns)(uint64_t earliest_ns, uint64_t due_ns);
     void (*shutdown)();
     // A game controller is connected (the sound board then answers).
     bool (*controller_connected)();

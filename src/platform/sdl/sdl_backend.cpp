@@ -48,6 +48,7 @@ struct Window {
     bool surface_path = false;
     SDL_Surface* surface = nullptr; // the surface drawn last; a new one is drawn whole
     std::vector<int> column_map;    // window column -> picture column, for its width
+    int skipped_presents = 0;       // in a row, while behind the real clock
     uint8_t lines = 0;
     std::vector<SDL_GameController*> controllers;
     bool audio = false;
@@ -167,10 +168,12 @@ int scan_for(SDL_Scancode s) {
     }
 }
 
-// A game that falls further behind the real clock than this (a busy host, a stalled
-// window) is not raced to catch up: the real clock's start moves on instead, and the
-// game goes on at its own pace from there, its run unchanged.
-constexpr uint64_t max_lag_ns = 20000000;
+// A game behind the real clock (a slow present, a busy moment of the host) catches
+// up: its next events come at once until it is on time again, so the 56.42 syncs a
+// second keep their count. Only a game further behind than this (a stalled window,
+// a suspended machine) is not raced: the real clock's start moves on instead, and
+// the game goes on at its own pace from there, its run unchanged.
+constexpr uint64_t max_lag_ns = 250000000;
 std::atomic<uint64_t> forgotten_lag_ns{0}; // read by the audio thread too
 
 uint64_t real_now_ns() {
@@ -180,15 +183,32 @@ uint64_t real_now_ns() {
     return ns - forgotten_lag_ns.load();
 }
 
-void sleep_until_ns(uint64_t t) {
+// Lateness is measured against the event's own time, never against the earlier
+// moment it was allowed to come at.
+void sleep_until_ns(uint64_t earliest, uint64_t due) {
     for (;;) {
         uint64_t now = real_now_ns();
-        if (now >= t) {
-            if (now - t > max_lag_ns) forgotten_lag_ns += now - t;
+        if (now >= earliest) {
+            if (now > due && now - due > max_lag_ns) forgotten_lag_ns += now - due;
             return;
         }
-        std::this_thread::sleep_for(std::chrono::nanoseconds(t - now));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(earliest - now));
     }
+}
+
+// Behind the real clock by a frame or more, the picture waits for the frame that
+// catches up (what changed meanwhile is kept and shown then); a game that never
+// catches up is still shown every few frames.
+constexpr int max_skipped_presents = 4;
+
+bool skip_this_present() {
+    bool behind = real_now_ns() >= vsync_time_ns(machine_clock.vsync_count + 1);
+    if (!behind || win.skipped_presents >= max_skipped_presents) {
+        win.skipped_presents = 0;
+        return false;
+    }
+    win.skipped_presents++;
+    return true;
 }
 
 void toggle_fullscreen() {
@@ -386,6 +406,7 @@ void present_surface(PictureChanges changes) {
 }
 
 void present() {
+    if (skip_this_present()) return;
     if (win.dirty) {
         picture_watch_forget(win.watch);
         win.surface = nullptr;
