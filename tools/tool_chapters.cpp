@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +41,7 @@ struct Finding {
 // One chapter as the game would set it up, for the sheet.
 struct ChapterPlan {
     bool found = false;
+    int32_t hidden_by = 0; // a blank line that ends the header search before it
     ChapterHeader header{};
     std::vector<WallRecord> walls;
 };
@@ -117,6 +120,7 @@ void check_chapter(CheckResult& out, const char* path, int16_t n, std::set<int32
     ChapterPlan& plan = out.plans[n];
     const SearchResult r = find_chapter_header(path, n, plan.header);
     if (r.end == SearchEnd::blank_line) {
+        plan.hidden_by = r.line;
         search_fault(out, named, r, n, 0);
         return;
     }
@@ -126,6 +130,15 @@ void check_chapter(CheckResult& out, const char* path, int16_t n, std::set<int32
     }
     plan.found = true;
     const ChapterHeader& h = plan.header;
+    const int32_t asked = std::max<int32_t>(h.large_count, 0) +
+                          std::max<int32_t>(h.medium_count, 0) +
+                          std::max<int32_t>(h.small_count, 0);
+    if (asked > object_slots)
+        out.warnings.push_back(
+            {r.line, "chapter " + std::to_string(n) + " asks for " + std::to_string(asked) +
+                         " objects, but the field holds " + std::to_string(object_slots) +
+                         ": the last " + std::to_string(asked - object_slots) +
+                         " (the smallest) are never placed"});
     if (h.wall_count > max_chapter_walls)
         out.problems.push_back({r.line, "chapter " + std::to_string(n) + " counts " +
                                             std::to_string(h.wall_count) + " walls, at most " +
@@ -164,10 +177,21 @@ void find_unread_walls(CheckResult& out, const char* path) {
     while (read_piece(reader)) {
         if (reader.piece[0] != '#') continue;
         WallRecord w{};
-        if (scan_wall(reader.piece + 1, w) < 2) continue;
+        const int16_t given = scan_wall(reader.piece + 1, w);
+        if (given < 2) continue;
+        if (given < wall_fields)
+            out.warnings.push_back(
+                {reader.line, wall_name(w.chapter, w.wall_number) + ": its line gives " +
+                                  std::to_string(given) + " of the " + std::to_string(wall_fields) +
+                                  " numbers; the game keeps the others from the wall line "
+                                  "it read before it"});
         const std::string name = wall_name(w.chapter, w.wall_number);
         const bool known = w.chapter >= 1 && w.chapter <= chapters && out.plans[w.chapter].found;
-        if (!known) {
+        const bool hidden =
+            w.chapter >= 1 && w.chapter <= chapters && out.plans[w.chapter].hidden_by;
+        if (hidden) {
+            // The blank line that hides the chapter's header is named once already.
+        } else if (!known) {
             out.warnings.push_back({reader.line, name + ": the chapter has no header line"});
         } else if (w.wall_number < 1 || w.wall_number > out.plans[w.chapter].header.wall_count) {
             out.warnings.push_back(
@@ -182,6 +206,69 @@ void find_unread_walls(CheckResult& out, const char* path) {
     std::fclose(f);
 }
 
+// What the header searches meet in the file, piece by piece as the game reads it:
+// a line longer than a piece that is read as more than one line, a header line that
+// an earlier line of the same chapter hides, and the chapters whose headers a blank
+// line hides from every search.
+void check_pieces(CheckResult& out, const char* path) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return;
+    ChapterFileReader reader;
+    reader_start(reader, f);
+    std::map<int16_t, int32_t> first_header; // chapter -> its header's line
+    char line_kind = 0;                      // the first character of the current line
+    int32_t line_length = 0;                 // characters of the current line before this piece
+    bool blocked = false; // a blank piece ends every header search that gets here
+    ChapterHeader record{};
+    for (bool at_start = true; read_piece(reader); at_start = reader.at_line_start) {
+        const bool continued = !at_start;
+        if (!continued) {
+            line_kind = reader.piece[0];
+            line_length = 0;
+        }
+        const char first = reader.piece[0];
+        const std::string line_name = line_kind == ';'   ? "the comment"
+                                      : line_kind == '#' ? "the wall line"
+                                                         : "the line";
+        if (first != ';' && first != '#' && !blocked) {
+            const int16_t read = scan_header(reader.piece, record);
+            if (read < 0) {
+                blocked = true;
+                std::string more;
+                if (continued)
+                    more = "; " + line_name + " is " + std::to_string(line_length) +
+                           " characters long, read in pieces of " + std::to_string(piece_chars) +
+                           ", and its line end became a blank piece of its own";
+                std::string hidden;
+                for (int16_t n = 1; n <= chapters; n++)
+                    if (out.plans[n].hidden_by == reader.line)
+                        hidden += (hidden.empty() ? "" : ", ") + std::to_string(n);
+                if (!hidden.empty()) more += "; it hides the header lines of chapters " + hidden;
+                for (auto& p : out.problems)
+                    if (p.line == reader.line) p.text += more;
+            } else if (read > 0) {
+                if (continued)
+                    out.warnings.push_back(
+                        {reader.line, line_name + " is longer than " + std::to_string(piece_chars) +
+                                          " characters: its piece from character " +
+                                          std::to_string(line_length + 1) +
+                                          " on is read as the header line of chapter " +
+                                          std::to_string(record.chapter)});
+                const auto [it, first_time] = first_header.insert({record.chapter, reader.line});
+                if (!first_time && it->second != reader.line && record.chapter >= 1 &&
+                    record.chapter <= chapters)
+                    out.warnings.push_back({reader.line, "a second header line for chapter " +
+                                                             std::to_string(record.chapter) +
+                                                             ", never read: the one on line " +
+                                                             std::to_string(it->second) +
+                                                             " comes first"});
+            }
+        }
+        line_length += int32_t(std::strlen(reader.piece));
+    }
+    std::fclose(f);
+}
+
 CheckResult check_file(const char* path) {
     CheckResult out;
     if (FILE* f = std::fopen(path, "rb"))
@@ -192,6 +279,7 @@ CheckResult check_file(const char* path) {
     }
     std::set<int32_t> named;
     for (int16_t n = 1; n <= chapters; n++) check_chapter(out, path, n, named);
+    check_pieces(out, path);
     find_unread_walls(out, path);
     std::stable_sort(out.problems.begin(), out.problems.end());
     std::stable_sort(out.warnings.begin(), out.warnings.end());

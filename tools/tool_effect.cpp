@@ -30,12 +30,12 @@ int tool_effect(int argc, char** argv) {
         std::fprintf(stderr, "zelbtool effect: %s: %s\n", argv[1],
                      r == sound_cannot_open ? "cannot be opened"
                                             : "no effect ends with 0 and a line end");
-        return 1;
+        return abandon_sound_wav(argv[3]);
     }
     if (n < 1 || n > effects.effect_count) {
         std::fprintf(stderr, "zelbtool effect: %s holds effects 1 to %d, not %ld\n", argv[1],
                      effects.effect_count, n);
-        return 1;
+        return abandon_sound_wav(argv[3]);
     }
     effect_start(static_cast<int16_t>(n));
     effect_wait_end();

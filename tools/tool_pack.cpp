@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <png.h>
 #include <string>
 #include <vector>
@@ -21,14 +20,21 @@ uint32_t title_rgb(int n) {
     return (e[0] * 17u) << 16 | (e[1] * 17u) << 8 | e[2] * 17u;
 }
 
-// A PNG of any kind as 0xRRGGBB pixels; false with a message.
-bool read_png_rgb(const char* path, std::vector<uint32_t>& rgb, int& width, int& height,
-                  std::string& error) {
+// A PNG of any kind and of the title picture's size as 0xRRGGBB pixels; false with a
+// message. The size is checked from the header before anything is allocated, so a
+// header that claims a huge picture costs nothing.
+bool read_png_rgb(const char* path, std::vector<uint32_t>& rgb, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path)) {
         error = std::string(path) + ": " + image.message;
+        return false;
+    }
+    if (image.width != unsigned(picture_width) || image.height != unsigned(picture_height)) {
+        error = std::string(path) + ": the picture is " + std::to_string(image.width) + "x" +
+                std::to_string(image.height) + ", not 640x400";
+        png_image_free(&image);
         return false;
     }
     image.format = PNG_FORMAT_RGB;
@@ -38,9 +44,7 @@ bool read_png_rgb(const char* path, std::vector<uint32_t>& rgb, int& width, int&
         png_image_free(&image);
         return false;
     }
-    width = int(image.width);
-    height = int(image.height);
-    rgb.resize(size_t(width) * height);
+    rgb.resize(size_t(picture_width) * picture_height);
     for (size_t i = 0; i < rgb.size(); i++)
         rgb[i] = uint32_t(bytes[3 * i]) << 16 | uint32_t(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
     return true;
@@ -53,15 +57,9 @@ int tool_pack(int argc, char** argv) {
         return 2;
     }
     std::vector<uint32_t> rgb;
-    int width = 0, height = 0;
     std::string error;
-    if (!read_png_rgb(argv[1], rgb, width, height, error)) {
+    if (!read_png_rgb(argv[1], rgb, error)) {
         std::fprintf(stderr, "zelbtool pack: %s\n", error.c_str());
-        return 1;
-    }
-    if (width != picture_width || height != picture_height) {
-        std::fprintf(stderr, "zelbtool pack: %s: the picture is %dx%d, not 640x400\n", argv[1],
-                     width, height);
         return 1;
     }
     std::vector<uint8_t> colours(rgb.size());
@@ -102,13 +100,17 @@ int tool_unpack(int argc, char** argv) {
                      std::strerror(errno));
         return 1;
     }
-    std::vector<uint8_t> packed((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-    if (packed.size() != size_t(packed_picture_bytes)) {
-        std::fprintf(stderr, "zelbtool unpack: %s: %zu bytes, a packed picture has 96000\n",
-                     argv[1], packed.size());
+    // One byte more than a packed picture holds tells a longer file, however long.
+    std::vector<uint8_t> packed(packed_picture_bytes + 1);
+    in.read(reinterpret_cast<char*>(packed.data()), long(packed.size()));
+    const size_t got = size_t(in.gcount());
+    if (got != size_t(packed_picture_bytes)) {
+        std::fprintf(stderr, "zelbtool unpack: %s: %s bytes, a packed picture has 96000\n", argv[1],
+                     got > size_t(packed_picture_bytes) ? "more than 96000"
+                                                        : std::to_string(got).c_str());
         return 1;
     }
+    packed.resize(got);
     std::vector<uint8_t> planes(3 * picture_plane_bytes);
     uint8_t* blue = planes.data();
     uint8_t* red = blue + picture_plane_bytes;

@@ -107,6 +107,14 @@ struct Parser {
     }
 };
 
+// Rows and columns of a box clipped to the picture (an empty range when it is off it).
+struct Span {
+    int first, last;
+};
+Span clip(long from, long to, int size) {
+    return {int(std::max(from, 0L)), int(std::min(to, long(size) - 1))};
+}
+
 void fill_polygon(Canvas& cv, const std::vector<double>& xs, const std::vector<double>& ys,
                   const Ink& ink) {
     size_t n = xs.size();
@@ -120,18 +128,34 @@ void fill_polygon(Canvas& cv, const std::vector<double>& xs, const std::vector<d
             cross.push_back(xs[i] + (yc - y1) * (xs[j] - xs[i]) / (y2 - y1));
         }
         std::sort(cross.begin(), cross.end());
-        for (size_t k = 0; k + 1 < cross.size(); k += 2)
-            for (int x = int(std::ceil(cross[k] - 0.5)); x < int(std::ceil(cross[k + 1] - 0.5));
-                 x++)
-                cv.put(x, y, ink);
+        for (size_t k = 0; k + 1 < cross.size(); k += 2) {
+            const Span s =
+                clip(long(std::ceil(cross[k] - 0.5)), long(std::ceil(cross[k + 1] - 0.5)) - 1, W);
+            for (int x = s.first; x <= s.last; x++) cv.put(x, y, ink);
+        }
     }
 }
 
 void fill_ellipse(Canvas& cv, int cx, int cy, int rx, int ry, const Ink& ink) {
-    for (int y = cy - ry; y <= cy + ry; y++)
-        for (int x = cx - rx; x <= cx + rx; x++) {
+    const Span rows = clip(long(cy) - ry, long(cy) + ry, H);
+    const Span cols = clip(long(cx) - rx, long(cx) + rx, W);
+    for (int y = rows.first; y <= rows.last; y++)
+        for (int x = cols.first; x <= cols.last; x++) {
             double u = (x - cx) / (rx + 0.5), v = (y - cy) / (ry + 0.5);
             if (u * u + v * v <= 1.0) cv.put(x, y, ink);
+        }
+}
+
+// The edge of an ellipse, width dots deep (all of it when it is no wider than that).
+void draw_ring(Canvas& cv, int cx, int cy, int rx, int ry, int width, const Ink& ink) {
+    const Span rows = clip(long(cy) - ry, long(cy) + ry, H);
+    const Span cols = clip(long(cx) - rx, long(cx) + rx, W);
+    for (int y = rows.first; y <= rows.last; y++)
+        for (int x = cols.first; x <= cols.last; x++) {
+            double u = (x - cx) / (rx + 0.5), v = (y - cy) / (ry + 0.5);
+            double iu = (x - cx) / (rx - width + 0.5), iv = (y - cy) / (ry - width + 0.5);
+            if (u * u + v * v <= 1.0 && (rx <= width || ry <= width || iu * iu + iv * iv > 1.0))
+                cv.put(x, y, ink);
         }
 }
 
@@ -153,8 +177,10 @@ void draw_line(Canvas& cv, int x1, int y1, int x2, int y2, const Ink& ink) {
 void draw_sphere(Canvas& cv, int cx, int cy, int r, int lo, int hi) {
     const double lx = -0.45, ly = -0.6, lz = 0.66; // the light, about unit length
     const int ry = (5 * r + 3) / 6;
-    for (int y = cy - ry; y <= cy + ry; y++)
-        for (int x = cx - r; x <= cx + r; x++) {
+    const Span rows = clip(long(cy) - ry, long(cy) + ry, H);
+    const Span cols = clip(long(cx) - r, long(cx) + r, W);
+    for (int y = rows.first; y <= rows.last; y++)
+        for (int x = cols.first; x <= cols.last; x++) {
             double u = (x - cx) / (r + 0.5), v = (y - cy) / (ry + 0.5), d = u * u + v * v;
             if (d > 1.0) continue;
             double w = std::sqrt(1.0 - d);
@@ -164,11 +190,25 @@ void draw_sphere(Canvas& cv, int cx, int cy, int r, int lo, int hi) {
         }
 }
 
+// Rows y1..y2 shading from colour from to colour to, clipped to the picture.
+void draw_ramp(Canvas& cv, int y1, int y2, int from, int to) {
+    const Span rows = clip(y1, y2, H);
+    for (int y = rows.first; y <= rows.last; y++)
+        for (int x = 0; x < W; x++) {
+            double t = double(y - y1) / (y2 - y1);
+            if (from <= to)
+                cv.put_level(x, y, from, to, t);
+            else
+                cv.put_level(x, y, to, from, 1.0 - t);
+        }
+}
+
 // A body thrown under gravity: a dot of radius rad every `every` steps of the path.
 void draw_path(Canvas& cv, double x, double y, double vx, double vy, double g, int steps, int every,
                int rad, const Ink& ink) {
     for (int s = 0; s < steps; s++) {
-        if (s % every == 0)
+        // Far off the picture a position no longer fits an int; nothing is drawn there.
+        if (s % every == 0 && std::abs(x) < 1e6 && std::abs(y) < 1e6)
             fill_ellipse(cv, int(std::lround(x)), int(std::lround(y)), rad, rad, ink);
         x += vx;
         y += vy;
@@ -181,7 +221,7 @@ void draw_path(Canvas& cv, double x, double y, double vx, double vy, double g, i
 // near the horizon take ink_a.
 void draw_floor(Canvas& cv, int hy, int cx, int focal, int eye, int tile, const Ink& ink_a,
                 const Ink& ink_b) {
-    for (int y = hy + 1; y < H; y++) {
+    for (int y = std::max(hy + 1, 0); y < H; y++) {
         double z = focal * (eye / 100.0) / (y - hy); // distance of the row
         double side = tile / 100.0;
         bool tiny = side * focal / z < 3.0;
@@ -205,95 +245,148 @@ void draw_stars(Canvas& cv, int count, uint32_t seed, int x1, int y1, int x2, in
     }
 }
 
+// ---- The shapes ----------------------------------------------------------------
+
+// Every number of a shape is a coordinate, size or speed of 16 bits, so that no
+// extent can overflow; a star seed may be any number. The loops are clipped to the
+// picture, so a shape far off it costs nothing.
+constexpr int least_number = -32768, greatest_number = 32767;
+// A path stops at these, which keep a picture's drawing short.
+constexpr int most_path_steps = 10000, most_path_radius = 100;
+
+// A shape's arguments in the order its pattern reads them.
+struct Args {
+    int n[10];
+    Ink ink[2];
+    std::vector<double> xs, ys; // the corners of a polygon
+};
+
+// Argument patterns: 'n' a number, 's' a seed (any number), 'c' a colour 0..7,
+// 'i' an ink, 'p' the corners of a polygon to the end of the line.
+struct Shape {
+    const char* name;
+    const char* pattern;
+    // Draws the shape; "" when drawn, else why the shape is refused.
+    std::string (*draw)(Canvas& cv, const Args& a);
+};
+
+const Shape shapes[] = {
+    {"fill", "i",
+     [](Canvas& cv, const Args& a) {
+         for (int y = 0; y < H; y++)
+             for (int x = 0; x < W; x++) cv.put(x, y, a.ink[0]);
+         return std::string();
+     }},
+    {"box", "nnnni", // box X1 Y1 X2 Y2 INK
+     [](Canvas& cv, const Args& a) {
+         const Span rows = clip(std::min(a.n[1], a.n[3]), std::max(a.n[1], a.n[3]), H);
+         const Span cols = clip(std::min(a.n[0], a.n[2]), std::max(a.n[0], a.n[2]), W);
+         for (int y = rows.first; y <= rows.last; y++)
+             for (int x = cols.first; x <= cols.last; x++) cv.put(x, y, a.ink[0]);
+         return std::string();
+     }},
+    {"ellipse", "nnnni", // ellipse CX CY RX RY INK
+     [](Canvas& cv, const Args& a) {
+         fill_ellipse(cv, a.n[0], a.n[1], a.n[2], a.n[3], a.ink[0]);
+         return std::string();
+     }},
+    {"ring", "nnnnni", // ring CX CY RX RY WIDTH INK: the edge of an ellipse
+     [](Canvas& cv, const Args& a) {
+         draw_ring(cv, a.n[0], a.n[1], a.n[2], a.n[3], a.n[4], a.ink[0]);
+         return std::string();
+     }},
+    {"disc", "nnni", // disc CX CY R INK
+     [](Canvas& cv, const Args& a) {
+         fill_ellipse(cv, a.n[0], a.n[1], a.n[2], a.n[2], a.ink[0]);
+         return std::string();
+     }},
+    {"line", "nnnni", // line X1 Y1 X2 Y2 INK
+     [](Canvas& cv, const Args& a) {
+         draw_line(cv, a.n[0], a.n[1], a.n[2], a.n[3], a.ink[0]);
+         return std::string();
+     }},
+    {"poly", "ip", // poly INK X1 Y1 X2 Y2 X3 Y3 ...
+     [](Canvas& cv, const Args& a) {
+         if (a.xs.size() < 3) return std::string("a polygon needs three corners");
+         fill_polygon(cv, a.xs, a.ys, a.ink[0]);
+         return std::string();
+     }},
+    {"sphere", "nnncc", // sphere CX CY R LO HI
+     [](Canvas& cv, const Args& a) {
+         if (a.n[3] > a.n[4]) return std::string("a sphere's dark colour comes first");
+         draw_sphere(cv, a.n[0], a.n[1], a.n[2], a.n[3], a.n[4]);
+         return std::string();
+     }},
+    {"ramp", "nncc", // ramp Y1 Y2 FROM TO: rows Y1..Y2 from one colour to the other
+     [](Canvas& cv, const Args& a) {
+         if (a.n[1] <= a.n[0]) return std::string("a ramp's rows run downwards");
+         draw_ramp(cv, a.n[0], a.n[1], a.n[2], a.n[3]);
+         return std::string();
+     }},
+    {"path", "nnnnnnnni", // path X Y VX VY G STEPS EVERY RADIUS INK (speeds in 1/100)
+     [](Canvas& cv, const Args& a) {
+         if (a.n[6] < 1) return std::string("a path's dot spacing is at least 1");
+         if (a.n[5] > most_path_steps)
+             return "a path takes at most " + std::to_string(most_path_steps) + " steps";
+         if (a.n[7] > most_path_radius)
+             return "a path's dots have a radius of at most " + std::to_string(most_path_radius);
+         draw_path(cv, a.n[0], a.n[1], a.n[2] / 100.0, a.n[3] / 100.0, a.n[4] / 100.0, a.n[5],
+                   a.n[6], a.n[7], a.ink[0]);
+         return std::string();
+     }},
+    {"floor", "nnnnnii", // floor HORIZON CX FOCAL EYE TILE INK_A INK_B
+     [](Canvas& cv, const Args& a) {
+         if (a.n[2] < 1 || a.n[3] < 1 || a.n[4] < 1)
+             return std::string("a floor's focal length, eye and tile are positive");
+         draw_floor(cv, a.n[0], a.n[1], a.n[2], a.n[3], a.n[4], a.ink[0], a.ink[1]);
+         return std::string();
+     }},
+    {"stars", "nsnnnni", // stars COUNT SEED X1 Y1 X2 Y2 INK
+     [](Canvas& cv, const Args& a) {
+         if (a.n[4] < a.n[2] || a.n[5] < a.n[3])
+             return std::string("a star box runs right and down");
+         draw_stars(cv, a.n[0], uint32_t(a.n[1]), a.n[2], a.n[3], a.n[4], a.n[5], a.ink[0]);
+         return std::string();
+     }},
+};
+
+// Reads a shape's arguments by its pattern, then draws it; false with p.error set.
 bool run_line(Canvas& cv, Parser& p, const std::string& cmd) {
-    Ink ink;
-    int a, b, c, d, e, f;
-    if (cmd == "fill") {
-        if (!p.ink(ink) || !p.end()) return false;
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++) cv.put(x, y, ink);
-    } else if (cmd == "box") { // box X1 Y1 X2 Y2 INK
-        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.number(d) || !p.ink(ink) || !p.end())
-            return false;
-        for (int y = std::min(b, d); y <= std::max(b, d); y++)
-            for (int x = std::min(a, c); x <= std::max(a, c); x++) cv.put(x, y, ink);
-    } else if (cmd == "ellipse") { // ellipse CX CY RX RY INK
-        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.number(d) || !p.ink(ink) || !p.end())
-            return false;
-        fill_ellipse(cv, a, b, c, d, ink);
-    } else if (cmd == "ring") { // ring CX CY RX RY WIDTH INK: the edge of an ellipse
-        int width;
-        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.number(d) || !p.number(width) ||
-            !p.ink(ink) || !p.end())
-            return false;
-        for (int y = b - d; y <= b + d; y++)
-            for (int x = a - c; x <= a + c; x++) {
-                double u = (x - a) / (c + 0.5), v = (y - b) / (d + 0.5);
-                double iu = (x - a) / (c - width + 0.5), iv = (y - b) / (d - width + 0.5);
-                if (u * u + v * v <= 1.0 && (c <= width || d <= width || iu * iu + iv * iv > 1.0))
-                    cv.put(x, y, ink);
+    const Shape* shape = nullptr;
+    for (const Shape& s : shapes)
+        if (cmd == s.name) shape = &s;
+    if (!shape) return p.fail("unknown command '" + cmd + "'");
+    Args a{};
+    int numbers = 0, inks = 0;
+    for (const char* k = shape->pattern; *k; k++) {
+        if (*k == 'i') {
+            if (!p.ink(a.ink[inks++])) return false;
+        } else if (*k == 'c') {
+            if (!p.colour(a.n[numbers++])) return false;
+        } else if (*k == 'n' || *k == 's') {
+            int& v = a.n[numbers++];
+            if (!p.number(v)) return false;
+            if (*k == 'n' && (v < least_number || v > greatest_number))
+                return p.fail("the number " + std::to_string(v) + " is not within " +
+                              std::to_string(least_number) + ".." +
+                              std::to_string(greatest_number));
+        } else { // 'p': corners to the end of the line
+            int x, y;
+            while (p.words >> x) {
+                if (!(p.words >> y)) return p.fail("a polygon corner lacks its y");
+                if (x < least_number || x > greatest_number || y < least_number ||
+                    y > greatest_number)
+                    return p.fail("a polygon corner is not within " + std::to_string(least_number) +
+                                  ".." + std::to_string(greatest_number));
+                a.xs.push_back(x);
+                a.ys.push_back(y);
             }
-    } else if (cmd == "disc") { // disc CX CY R INK
-        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.ink(ink) || !p.end()) return false;
-        fill_ellipse(cv, a, b, c, c, ink);
-    } else if (cmd == "line") { // line X1 Y1 X2 Y2 INK
-        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.number(d) || !p.ink(ink) || !p.end())
-            return false;
-        draw_line(cv, a, b, c, d, ink);
-    } else if (cmd == "poly") { // poly INK X1 Y1 X2 Y2 X3 Y3 ...
-        if (!p.ink(ink)) return false;
-        std::vector<double> xs, ys;
-        while (p.words >> a) {
-            if (!(p.words >> b)) return p.fail("a polygon corner lacks its y");
-            xs.push_back(a);
-            ys.push_back(b);
+            if (!p.words.eof()) return p.fail("a polygon corner is malformed");
         }
-        if (!p.words.eof()) return p.fail("a polygon corner is malformed");
-        if (xs.size() < 3) return p.fail("a polygon needs three corners");
-        fill_polygon(cv, xs, ys, ink);
-    } else if (cmd == "sphere") { // sphere CX CY R LO HI
-        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.colour(d) || !p.colour(e) ||
-            !p.end())
-            return false;
-        if (d > e) return p.fail("a sphere's dark colour comes first");
-        draw_sphere(cv, a, b, c, d, e);
-    } else if (cmd == "ramp") { // ramp Y1 Y2 FROM TO: rows Y1..Y2 from one colour to the other
-        if (!p.number(a) || !p.number(b) || !p.colour(c) || !p.colour(d) || !p.end()) return false;
-        if (b <= a) return p.fail("a ramp's rows run downwards");
-        for (int y = a; y <= b; y++)
-            for (int x = 0; x < W; x++) {
-                double t = double(y - a) / (b - a);
-                if (c <= d)
-                    cv.put_level(x, y, c, d, t);
-                else
-                    cv.put_level(x, y, d, c, 1.0 - t);
-            }
-    } else if (cmd == "path") { // path X Y VX VY G STEPS EVERY RADIUS INK (speeds in 1/100)
-        int g, steps, every;
-        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.number(d) || !p.number(g) ||
-            !p.number(steps) || !p.number(every) || !p.number(f) || !p.ink(ink) || !p.end())
-            return false;
-        if (every < 1) return p.fail("a path's dot spacing is at least 1");
-        draw_path(cv, a, b, c / 100.0, d / 100.0, g / 100.0, steps, every, f, ink);
-    } else if (cmd == "floor") { // floor HORIZON CX FOCAL EYE TILE INK_A INK_B
-        Ink ink_b;
-        if (!p.number(a) || !p.number(b) || !p.number(c) || !p.number(d) || !p.number(e) ||
-            !p.ink(ink) || !p.ink(ink_b) || !p.end())
-            return false;
-        if (c < 1 || d < 1 || e < 1)
-            return p.fail("a floor's focal length, eye and tile are positive");
-        draw_floor(cv, a, b, c, d, e, ink, ink_b);
-    } else if (cmd == "stars") { // stars COUNT SEED X1 Y1 X2 Y2 INK
-        int count, seed;
-        if (!p.number(count) || !p.number(seed) || !p.number(a) || !p.number(b) || !p.number(c) ||
-            !p.number(d) || !p.ink(ink) || !p.end())
-            return false;
-        if (c < a || d < b) return p.fail("a star box runs right and down");
-        draw_stars(cv, count, uint32_t(seed), a, b, c, d, ink);
-    } else {
-        return p.fail("unknown command '" + cmd + "'");
     }
-    return true;
+    if (!p.end()) return false;
+    const std::string why = shape->draw(cv, a);
+    return why.empty() || p.fail(why);
 }
 } // namespace
 

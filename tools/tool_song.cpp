@@ -61,6 +61,7 @@ bool load_song_file(const char* path, const char* wav) {
     int16_t r = music_load(path, 120, 0);
     if (r != sound_done) {
         std::fprintf(stderr, "zelbtool song: %s: %s\n", path, load_error(r));
+        abandon_sound_wav(wav);
         return false;
     }
     return true;
@@ -134,12 +135,20 @@ int finish_sound_wav(const char* wav) {
     return 0;
 }
 
+int abandon_sound_wav(const char* wav) {
+    sound_shutdown();
+    host_finish();
+    if (wav) std::remove(wav);
+    return 1;
+}
+
 // Shared with the effect command: the headless machine with the sound subsystem up;
 // the WAV file if given.
 bool start_sound_tool(const char* wav, std::string& error) {
     if (!start_tool_machine(headless_backend(), "zelbtool", error, wav)) return false;
     if (sound_init(6144) != sound_done) {
         error = "no memory for the sound buffers";
+        abandon_sound_wav(wav);
         return false;
     }
     return true;
@@ -185,7 +194,7 @@ int tool_song(int argc, char** argv) {
     if (n < 1 || n > music.song_count) {
         std::fprintf(stderr, "zelbtool song: %s holds songs 1 to %d, not %ld\n", argv[1],
                      music.song_count, n);
-        return 1;
+        return abandon_sound_wav(argv[3]);
     }
     music_select(static_cast<int16_t>(n));
     music_start();

@@ -5,3 +5,6 @@
 
 bool start_sound_tool(const char* wav, std::string& error);
 int finish_sound_wav(const char* wav);
+// A refused command: the sound shut down and the WAV file removed, so that nothing
+// half made is left behind. Returns the status 1.
+int abandon_sound_wav(const char* wav);

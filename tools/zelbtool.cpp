@@ -74,8 +74,16 @@ int main(int argc, char** argv) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }
-    for (const auto& c : commands)
-        if (c.run && !std::strcmp(argv[1], c.name)) return c.run(argc - 1, argv + 1);
+    for (const auto& c : commands) {
+        if (!c.run || std::strcmp(argv[1], c.name)) continue;
+        // A command asked for its help answers with its usage and touches no file.
+        for (int i = 2; i < argc; i++)
+            if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+                std::printf("usage: zelbtool %s\n", c.usage);
+                return 0;
+            }
+        return c.run(argc - 1, argv + 1);
+    }
     std::fprintf(stderr, "zelbtool: unknown command '%s'\n", argv[1]);
     usage(stderr);
     return 2;

@@ -1,11 +1,12 @@
 // The glyph file reader shared by the font loader and the user-defined characters.
 #include "glyph_file.h"
+#include "platform/host_files.h"
 
 #include <cstdio>
 
 GlyphFile read_glyph_file(const char* path) {
     GlyphFile file{false, {}};
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = open_data_file(path);
     if (!f) return file;
     file.opened = true;
     uint8_t chunk[4096];

@@ -1,25 +1,25 @@
-// The program directory is everything up to the later of the last '/' and the
-// last '\' of the program's own path; with neither, the current directory.
+// The data files by the game's own names, in the program folder; the score file in
+// the folder of the player's own files.
 #include "data_files.h"
 
 #include "platform/program_dir.h"
 
 const char* const data_file_names[7] = {"zelb.pnc", "zelb.scr", "zelb.dat", "zelb.bgm",
                                         "zelb.efs", "zelb.fnt", "zelbpic"};
-std::string path_buffer;
-size_t path_tail = 0;
+
+namespace {
+std::string path_in_use;
+} // namespace
 
 void find_program_directory(const std::string& program_path) {
-    path_tail = program_dir_length(program_path);
-    path_buffer = program_path.substr(0, path_tail);
+    program_dir_set(program_path);
 }
 
 std::string program_directory() {
-    return path_buffer.substr(0, path_tail);
+    return program_dir();
 }
 
 const char* data_file_path(DataFile f) {
-    path_buffer.resize(path_tail);
-    path_buffer += data_file_names[f];
-    return path_buffer.c_str();
+    path_in_use = (f == file_scores ? player_folder() : program_dir()) + data_file_names[f];
+    return path_in_use.c_str();
 }

@@ -1,7 +1,6 @@
-// Where the game's data files lie: the program's directory in one path buffer, and
+// Where the game's data files lie: in the program folder (platform/program_dir.h),
 // the path of each data file built there just before the file is opened.
 #pragma once
-#include <cstddef>
 #include <string>
 
 // Indices into data_file_names.
@@ -16,12 +15,10 @@ enum DataFile {
 };
 
 extern const char* const data_file_names[7];
-extern std::string path_buffer; // the program's directory, then the file in use
-extern size_t path_tail;        // just after the directory
 
-// Finds the program directory from the program path.
+// Finds the program folder from the program path (the platform's one rule).
 void find_program_directory(const std::string& program_path);
-// The directory found (empty when the path named none).
+// The folder found (empty when it is the current folder).
 std::string program_directory();
-// Builds the path of a data file at path_tail; valid until the next call.
+// The path of a data file; valid until the next call.
 const char* data_file_path(DataFile f);

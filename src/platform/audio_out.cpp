@@ -344,7 +344,7 @@ void wav_capture_stop_listening() {
 }
 
 bool wav_capture_open(const std::string& path, std::string* reason, uint64_t frame_limit) {
-    wav_file = std::fopen(path.c_str(), "wb");
+    wav_file = std::fopen(path.c_str(), "wbe");
     if (!wav_file) {
         if (reason) *reason = std::strerror(errno);
         return false;

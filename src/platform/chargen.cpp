@@ -1,6 +1,7 @@
 // The character generator's glyph file: written by the data tool at build time
 // from the unifont package, read by the platform when the text layer is drawn.
 #include "chargen.h"
+#include "host_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,7 @@ void chargen_reset() {
 }
 
 bool chargen_load(const std::string& path, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = open_data_file(path.c_str());
     if (!f) {
         error = path + ": not found (the build makes it from the unifont package)";
         return false;
@@ -36,7 +37,7 @@ bool chargen_load(const std::string& path, std::string& error) {
 }
 
 bool chargen_save(const std::string& path, const Chargen& glyphs, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = std::fopen(path.c_str(), "wbe");
     if (!f) {
         error = path + ": cannot be written";
         return false;

@@ -16,15 +16,21 @@ namespace {
 std::vector<InputEvent> scripted; // script or replay events, in frame order
 size_t scripted_next = 0;
 std::vector<InputEvent> frame_events;
+std::vector<InputEvent> held; // live input delivered between frames
 } // namespace
 
 void pump_set_input(std::vector<InputEvent> events) {
     scripted = std::move(events);
     scripted_next = 0;
+    held.clear();
 }
 
 void pump_add_input(const InputEvent& event) {
     scripted.push_back(event);
+}
+
+void pump_hold_input(const std::vector<InputEvent>& events) {
+    held.insert(held.end(), events.begin(), events.end());
 }
 
 void host_vsync() {
@@ -40,17 +46,15 @@ void host_vsync() {
         e.frame = frame;
         frame_events.push_back(e);
     }
-    if (s.backend.poll_input) {
-        if (!s.replaying) {
-            s.backend.poll_input(frame_events, frame);
-        } else {
-            // A replay brings all of its input; the window still answers, and
-            // closing it ends the run.
-            std::vector<InputEvent> live;
-            s.backend.poll_input(live, frame);
-            for (const auto& e : live)
-                if (e.kind == InputKind::quit) frame_events.push_back(e);
-        }
+    std::vector<InputEvent> live;
+    live.swap(held);
+    if (s.backend.poll_input) s.backend.poll_input(live, frame);
+    for (InputEvent e : live) {
+        // A replay brings all of its input; the window still answers, and closing it
+        // ends the run.
+        if (s.replaying && e.kind != InputKind::quit) continue;
+        e.frame = frame;
+        frame_events.push_back(e);
     }
     if (s.recording) replay_record_frame(frame_events);
     keyboard_frame();

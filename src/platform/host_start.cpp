@@ -28,7 +28,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     s.script_end_frame = 0;
     s.replay_header = ReplayHeader{};
     trace_close(); // nothing of an earlier run is traced
-    program_dir_set(program_path);
+    program_dir_set(program_path_found(program_path));
 
     bool controller = backend.controller_connected && backend.controller_connected();
     std::string start = options.start_time;
@@ -63,9 +63,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     if (!trace_open(options.trace_file, error)) return false;
     ClockHooks hooks;
     hooks.on_vsync = host_vsync;
-    if (backend.real_now_ns) { // the window: real time paces machine time
-        hooks.sleep_until_ns = backend.sleep_until_ns;
-    }
+    if (backend.real_time_paced) hooks.sleep_until_ns = backend.sleep_until_ns;
     clock_reset(start_seconds, hooks);
     graphics_memory_reset();
     text_memory_reset();

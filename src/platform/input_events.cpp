@@ -252,7 +252,7 @@ struct InputLines {
             error = path + ": larger than 64 MiB, more than any script or replay holds";
             return false;
         }
-        f = std::fopen(path.c_str(), "rb");
+        f = std::fopen(path.c_str(), "rbe");
         if (!f) {
             error = path + ": cannot be read: " + std::strerror(errno);
             return false;
@@ -597,7 +597,7 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
 }
 
 bool replay_record_open(const std::string& path, const ReplayHeader& header, std::string& error) {
-    record_file = std::fopen(path.c_str(), "w");
+    record_file = std::fopen(path.c_str(), "we");
     if (!record_file) {
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;

@@ -57,14 +57,10 @@ void shared_source(std::vector<uint8_t>& out) {
 
 } // namespace
 
-void picture_watch_forget(PictureWatch& watch) {
-    watch.valid = false;
-}
-
 void picture_changes(PictureWatch& watch, PictureChanges& changes) {
     changes = PictureChanges{};
     shared_source(watch.shared_now);
-    bool all = !watch.valid || watch.shared_now != watch.shared;
+    bool all = watch.dirty || watch.shared_now != watch.shared;
     if (all) watch.shared.swap(watch.shared_now);
     watch.bands.resize(static_cast<size_t>(picture_bands) * band_source_bytes);
     uint8_t now[band_source_bytes];
@@ -76,7 +72,13 @@ void picture_changes(PictureWatch& watch, PictureChanges& changes) {
         changes.band[b] = true;
         changes.count++;
     }
-    watch.valid = true;
+    watch.dirty = false;
+}
+
+bool picture_changed(PictureWatch& watch) {
+    PictureChanges changes;
+    picture_changes(watch, changes);
+    return changes.count > 0;
 }
 
 int changed_band_runs(const PictureChanges& changes, int runs[picture_bands][2]) {

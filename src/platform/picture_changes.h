@@ -18,7 +18,7 @@ struct PictureWatch {
     std::vector<uint8_t> bands; // picture_bands records of band_source_bytes
     std::vector<uint8_t> shared;
     std::vector<uint8_t> shared_now; // this look's, before it is compared
-    bool valid = false;              // false: the next look reports every band
+    bool dirty = true;               // the display itself needs a new picture (resized, uncovered)
 };
 
 struct PictureChanges {
@@ -27,10 +27,12 @@ struct PictureChanges {
 };
 
 // Compares the machine's picture sources with what `watch` holds, reports the bands
-// that changed and takes the new sources as the shown ones.
+// that changed (all of them when the watch is dirty) and takes the new sources as the
+// shown ones.
 void picture_changes(PictureWatch& watch, PictureChanges& changes);
-// The next look reports every band (the window was resized or uncovered).
-void picture_watch_forget(PictureWatch& watch);
+// True when the picture may differ from the last one for which this returned true
+// (or the watch was made dirty), for a backend that composes and shows it whole.
+bool picture_changed(PictureWatch& watch);
 // Composes the changed bands of the monitor's picture into rgb (640x400 0xRRGGBB);
 // the other bands keep what rgb held.
 void compose_changed_bands(uint32_t* rgb, const PictureChanges& changes);

@@ -23,7 +23,7 @@ void png_warned(png_structp, png_const_charp) {}
 
 bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height,
                    std::string* reason) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = std::fopen(path.c_str(), "wbe");
     if (!f) return failed(reason, errno);
     errno = 0;
     png_structp png =

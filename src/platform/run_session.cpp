@@ -36,7 +36,7 @@ void trace_close() {
 bool trace_open(const std::string& path, std::string& error) {
     trace_close(); // a run before this one never finished
     if (path.empty()) return true;
-    trace = std::fopen(path.c_str(), "w");
+    trace = std::fopen(path.c_str(), "we");
     if (!trace) {
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;

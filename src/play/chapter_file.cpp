@@ -3,6 +3,7 @@
 // the top for every lookup. Where the original searched on past the end of the
 // file for ever, the search stops there.
 #include "chapter_file.h"
+#include "platform/host_files.h"
 
 #include <cctype>
 
@@ -100,7 +101,7 @@ SearchResult find_chapter_header(const char* path, int16_t chapter, ChapterHeade
     record.chapter = 0;
     // Chapter 0 is the search's own "nothing found", so it is never looked for.
     if (chapter == 0) return {SearchEnd::end_of_file, 0};
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_data_file(path);
     if (!f) return {SearchEnd::no_file, 0};
     ChapterFileReader reader;
     reader_start(reader, f);
@@ -124,7 +125,7 @@ SearchResult find_chapter_header(const char* path, int16_t chapter, ChapterHeade
 }
 
 SearchResult find_wall(const char* path, int16_t chapter, int16_t wall_number, WallRecord& record) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_data_file(path);
     if (!f) return {SearchEnd::no_file, 0};
     record.chapter = record.wall_number = 0;
     ChapterFileReader reader;

@@ -2,6 +2,7 @@
 // erased and redrawn in slot order, and the wait at the end of a step redraws
 // bodies, which mends those that a later erase box cut into.
 #include "chapter_loop.h"
+#include "platform/host_files.h"
 
 #include <cstdio>
 
@@ -31,7 +32,7 @@ constexpr int16_t time_floor = -450;
 // ESC or RETURN hides the game behind the panic text, if there is one.
 void panic_key() {
     if (!key_held(key::esc) && !key_held(key::ret)) return;
-    FILE* text = std::fopen(data_file_path(file_panic), "rb");
+    FILE* text = open_data_file(data_file_path(file_panic));
     if (!text) return;
     palette_black();
     music_stop();

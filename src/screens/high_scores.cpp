@@ -1,17 +1,14 @@
 // zelb.scr: ten lines of 40 fixed columns, read once at start-up and written whole
-// after each new entry. A save goes to a temporary file that replaces the old one.
+// after each new entry, through the host's replace of a whole file.
 #include "high_scores.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "machine/data_files.h"
 #include "machine/messages.h"
+#include "platform/host_files.h"
 
 ScoreEntry high_scores[score_entries];
 
@@ -75,70 +72,6 @@ void column_text(const char* line, int length, int first, int end, char* out) {
     out[n] = '\0';
 }
 
-// Writes all of text to fd; false with errno set when the disk refuses.
-bool write_all(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The rights of the new file: those zelb.scr has, or would get when created.
-mode_t file_mode(const std::string& path) {
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// The rename reaches the disk with the folder that holds the file.
-void sync_folder(const std::string& path) {
-    size_t sep = path.rfind('/');
-    std::string folder = sep == std::string::npos ? "." : sep == 0 ? "/" : path.substr(0, sep);
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir < 0) return;
-    fsync(dir);
-    close(dir);
-}
-
-// Puts text in place of the file at path: written whole into a file of its own in the
-// same folder, flushed to the disk, then renamed over the old one, so a crash, a kill
-// or a full disk leaves the old file or the new one, never half of one. false with
-// errno set when it could not be done; the old file is then untouched.
-bool replace_file(const std::string& path, const std::string& text) {
-    // A file the player made read-only stays as it is.
-    if (access(path.c_str(), F_OK) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool done = fchmod(fd, file_mode(path)) == 0 && write_all(fd, text) && fsync(fd) == 0;
-    int error = errno;
-    if (close(fd) != 0 && done) {
-        done = false;
-        error = errno;
-    }
-    if (done && std::rename(temp.c_str(), path.c_str()) != 0) {
-        done = false;
-        error = errno;
-    }
-    if (!done) {
-        unlink(temp.c_str());
-        errno = error;
-        return false;
-    }
-    sync_folder(path);
-    return true;
-}
-
 } // namespace
 
 void high_scores_reset() {
@@ -157,7 +90,7 @@ void format_score_line(const ScoreEntry& e, char* out) {
 }
 
 int16_t load_scores() {
-    FILE* f = std::fopen(data_file_path(file_scores), "rb");
+    FILE* f = open_data_file(data_file_path(file_scores));
     if (!f) {
         message_print(score_file_created);
         for (auto& e : high_scores) e = default_entry;
@@ -192,7 +125,7 @@ void save_scores() {
     }
     // The table in memory is already the new one; the game goes on either way.
     const std::string path = data_file_path(file_scores);
-    if (!replace_file(path, text))
-        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", path.c_str(),
-                     std::strerror(errno));
+    std::string error;
+    if (!replace_file(path, text, error))
+        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", path.c_str(), error.c_str());
 }

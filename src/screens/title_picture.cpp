@@ -9,8 +9,8 @@
 #include "machine/messages.h"
 #include "machine/text_screen.h"
 #include "machine/waits.h"
-#include "platform/child_program.h"
 #include "platform/graphics_memory.h"
+#include "platform/title_viewer.h"
 
 // "\n\rメモリが不足しているので、タイトルグラフィックを表示しません\n\r" in Shift-JIS.
 const char title_picture_missing_message[] =
@@ -24,10 +24,9 @@ void show_title_picture() {
     gfx_set_digital_palette(all_black);
 
     // The saved hidden page goes back to page 1 and its memory is given up for the viewer.
-    path_buffer.resize(path_tail);
     back_page_restore();
 
-    if (!run_child_program(data_file_path(file_picture))) {
+    if (!show_title_picture_from_loan(data_file_path(file_picture))) {
         message_print(title_picture_missing_message);
         wait_frames(60);
         console_write("\x1b[2J");

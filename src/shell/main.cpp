@@ -3,5 +3,5 @@
 #include "zelb_main.h"
 
 int main(int argc, char** argv) {
-    return zelb_main(argc, argv, sdl_backend(), sdl_open);
+    return zelb_main(argc, argv, sdl_backend());
 }

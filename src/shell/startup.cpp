@@ -2,22 +2,20 @@
 // undo list, and the shutdown that puts the machine and the user's screens back.
 #include "startup.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "command_line.h"
 #include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "display/patterns.h"
 #include "display/user_chars.h"
 #include "machine/console.h"
+#include "machine/data_files.h"
 #include "machine/frame_counter.h"
 #include "machine/game_state.h"
 #include "machine/keys.h"
 #include "machine/messages.h"
 #include "machine/text_screen.h"
 #include "machine/waits.h"
+#include "platform/program_dir.h"
 #include "screens/high_scores.h"
 #include "shell_messages.h"
 #include "sound/effects.h"
@@ -30,22 +28,12 @@ void warning(const char* message) {
     wait_frames(60);
 }
 
-// The program's own path as the directory search needs it. A path without a
-// separator was found through PATH, not in the current folder, so the running
-// program tells where it lies.
-std::string program_path_for_data(const std::string& first_arg) {
-    if (first_arg.find_first_of("/\\") != std::string::npos) return first_arg;
-    char own[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", own, sizeof own - 1);
-    if (n <= 0) return first_arg;
-    return std::string(own, static_cast<size_t>(n));
-}
 } // namespace
 
 int start_up(const std::vector<std::string>& args) {
     parse_game_options(args);
     if (text_screen_save() != 0) warning(message_text_screen_not_saved);
-    find_program_directory(program_path_for_data(args.empty() ? std::string() : args[0]));
+    find_program_directory(program_path_found(args.empty() ? std::string() : args[0]));
     if (alloc_font(1) != 0) {
         message_print(message_no_memory);
         text_screen_restore();

@@ -9,8 +9,7 @@
 #include "platform/run_end.h"
 #include "play/game_reset.h"
 
-int zelb_main(int argc, char** argv, const HostBackend& window_backend,
-              bool (*open_window)(const HostOptions&, std::string&)) {
+int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
     HostOptions options;
     std::vector<std::string> game_args;
     std::string error;
@@ -26,9 +25,9 @@ int zelb_main(int argc, char** argv, const HostBackend& window_backend,
         std::puts("ZELBORAT ver1.23 for Linux");
         return 0;
     }
-    bool headless = options.headless || !open_window;
-    HostBackend backend = headless ? headless_backend() : window_backend;
-    if (!headless && !open_window(options, error)) {
+    bool headless = options.headless || !display_backend.open;
+    HostBackend backend = headless ? headless_backend() : display_backend;
+    if (!headless && !backend.open(options, error)) {
         std::fprintf(stderr, "zelb: %s\n", error.c_str());
         return 2;
     }

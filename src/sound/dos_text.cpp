@@ -1,12 +1,13 @@
 // Text-mode reading of the song and effect files: CR LF becomes one line end and
 // the end-of-file byte 0x1A ends the text wherever it stands.
 #include "dos_text.h"
+#include "platform/host_files.h"
 
 #include <cstdio>
 
 bool dos_text_open(DosText& t, const char* path) {
     t = DosText{};
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_data_file(path);
     if (!f) return false;
     char buf[4096];
     size_t n;

@@ -153,9 +153,6 @@ TEST(MachineClock, ManyDifferentReadsAreNoSpin) {
 
 // A window backend whose real clock is ours: each look at it costs 20 ns.
 uint64_t fake_real = 0;
-uint64_t fake_real_now() {
-    return fake_real += 20;
-}
 void fake_sleep_until(uint64_t t, uint64_t) {
     if (t > fake_real) fake_real = t;
 }
@@ -167,7 +164,7 @@ void note_real_at_sync() {
 TEST(MachineClock, WindowNeverDeliversASyncBeforeItsRealTime) {
     HostBackend live{};
     live.name = "test";
-    live.real_now_ns = fake_real_now;
+    live.real_time_paced = true;
     live.sleep_until_ns = fake_sleep_until;
     fake_real = 0;
     start(live);
@@ -195,7 +192,7 @@ void note_sleep(uint64_t earliest, uint64_t due) {
 TEST(MachineClock, WindowSleepsNameEachEventsOwnTime) {
     HostBackend live{};
     live.name = "test";
-    live.real_now_ns = fake_real_now;
+    live.real_time_paced = true;
     live.sleep_until_ns = note_sleep;
     fake_real = 0;
     start(live);

@@ -87,12 +87,13 @@ TEST(PictureChanges, AWriteReportsTheBandsItsPictureRowsAreIn) {
     }
 }
 
-TEST(PictureChanges, AForgottenWatchReportsEveryBand) {
+TEST(PictureChanges, ADirtyWatchReportsEveryBand) {
     start();
     PictureWatch watch;
     changed_bands(watch);
-    picture_watch_forget(watch);
+    watch.dirty = true;
     EXPECT_EQ(changed_bands(watch), every_band());
+    EXPECT_TRUE(changed_bands(watch).empty());
 }
 
 // Many frames of scattered writes (graphics, text, palette, 200-line mode): the

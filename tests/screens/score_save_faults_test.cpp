@@ -186,16 +186,17 @@ class KeepToPermissions {
 
 struct RefusedCase {
     const char* name;
-    bool folder_read_only; // else zelb.scr itself is read-only
+    bool folder_read_only; // besides zelb.scr itself
     const char* reason;
 };
 void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// (A writable zelb.scr in a read-only folder is written in place: score_links_test.)
 const RefusedCase refused_cases[] = {
-    {"read_only_folder", true, "Permission denied"},
     {"read_only_file", false, "Permission denied"},
+    {"read_only_file_and_folder", true, "Permission denied"},
 };
 
 class RefusedSave : public ScreensTest, public testing::WithParamInterface<RefusedCase> {};
@@ -206,12 +207,12 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     fill_sample_table();
     KeepToPermissions permissions;
     ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
-    ASSERT_EQ(chmod(c.folder_read_only ? folder.c_str() : score_file.c_str(),
-                    c.folder_read_only ? 0555 : 0444),
-              0);
-    const std::string& refused = c.folder_read_only ? folder : score_file;
-    ASSERT_NE(faccessat(AT_FDCWD, refused.c_str(), W_OK, AT_EACCESS), 0)
-        << refused << " must really be unwritable";
+    ASSERT_EQ(chmod(score_file.c_str(), 0444), 0);
+    if (c.folder_read_only) {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    }
+    ASSERT_NE(faccessat(AT_FDCWD, score_file.c_str(), W_OK, AT_EACCESS), 0)
+        << score_file << " must really be unwritable";
     // A game that enters the table: the whole after-game sequence runs to its end.
     game.score = 2;
     game.chapter = 9;
@@ -234,6 +235,99 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, RefusedSave, testing::ValuesIn(refused_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The table as a save writes it, from the table in memory.
+std::string table_text() {
+    std::string s;
+    for (const auto& e : high_scores) {
+        char line[41];
+        format_score_line(e, line);
+        s += line;
+        s += "\r\n";
+    }
+    return s;
+}
+
+// zelb.scr shared through links, or kept in a folder that may not be written: the save
+// reaches the file every name sees, and leaves no second file behind.
+enum class Share { symlink, relative_symlink, link_chain, dangling_symlink, hard_link, read_only };
+struct ShareCase {
+    const char* name;
+    Share share;
+};
+void PrintTo(const ShareCase& c, std::ostream* os) {
+    *os << c.name;
+}
+const ShareCase share_cases[] = {
+    {"symlink", Share::symlink},       {"relative_symlink", Share::relative_symlink},
+    {"link_chain", Share::link_chain}, {"dangling_symlink", Share::dangling_symlink},
+    {"hard_link", Share::hard_link},   {"read_only_folder", Share::read_only},
+};
+
+class SharedSave : public ScreensTest, public testing::WithParamInterface<ShareCase> {};
+
+TEST_P(SharedSave, UpdatesTheFileEveryNameSeesAndKeepsTheNames) {
+    const ShareCase& c = GetParam();
+    namespace fs = std::filesystem;
+    const std::string other = testing::TempDir() + "shared/";
+    fs::remove_all(other);
+    fs::create_directory(other);
+    const std::string real = other + "table.scr";
+    if (c.share != Share::dangling_symlink) write_whole_file(real, default_file());
+    switch (c.share) {
+    case Share::symlink:
+    case Share::dangling_symlink: fs::create_symlink(real, score_file); break;
+    case Share::relative_symlink: fs::create_symlink("../shared/table.scr", score_file); break;
+    case Share::link_chain:
+        fs::create_symlink(real, other + "middle.scr");
+        fs::create_symlink(other + "middle.scr", score_file);
+        break;
+    case Share::hard_link: fs::create_hard_link(real, score_file); break;
+    case Share::read_only: write_whole_file(score_file, default_file()); break;
+    }
+    fill_sample_table();
+    const std::string wanted = table_text();
+    ASSERT_NE(wanted, default_file());
+    std::string said;
+    {
+        KeepToPermissions permissions;
+        if (c.share == Share::read_only) {
+            ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
+            ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+            ASSERT_NE(faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS), 0);
+        }
+        StderrCapture capture;
+        save_scores();
+        said = capture.text();
+    }
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(read_whole_file(score_file), wanted);
+    EXPECT_EQ(folder_files(folder), std::vector<std::string>{"zelb.scr"});
+    switch (c.share) {
+    case Share::symlink:
+    case Share::relative_symlink:
+    case Share::dangling_symlink:
+    case Share::link_chain:
+        EXPECT_TRUE(fs::is_symlink(score_file)) << "the link was cut loose";
+        EXPECT_EQ(read_whole_file(real), wanted);
+        EXPECT_FALSE(fs::is_symlink(real));
+        break;
+    case Share::hard_link:
+        EXPECT_EQ(fs::hard_link_count(score_file), 2u) << "the other name was lost";
+        EXPECT_EQ(read_whole_file(real), wanted);
+        break;
+    case Share::read_only: break;
+    }
+    // The table the game reads back is the one saved.
+    high_scores_reset();
+    EXPECT_EQ(load_scores(), 0);
+    EXPECT_EQ(table_text(), wanted);
+    fs::remove_all(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SharedSave, testing::ValuesIn(share_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using FullDisk = ScreensTest;

@@ -87,8 +87,7 @@ class ScreensTest : public testing::Test {
         folder = testing::TempDir() + "scores/";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directory(folder);
-        path_buffer = folder;
-        path_tail = path_buffer.size();
+        find_program_directory(folder + "zelb");
         score_file = folder + "zelb.scr";
     }
     void TearDown() override {

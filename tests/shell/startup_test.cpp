@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "display/display_state.h"
 #include "display/patterns.h"
 #include "machine/console.h"
@@ -18,6 +20,7 @@
 #include "platform/keyboard.h"
 #include "platform/text_memory.h"
 #include "play/game_reset.h"
+#include "screens/high_scores.h"
 #include "shell/startup.h"
 #include "sound/effects.h"
 #include "sound/music.h"
@@ -109,6 +112,52 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"no_music", {"zelb.bgm"}, "", "", "\nzelb.bgm が見つかりません\n\r"},
         FatalCase{"no_effects", {"zelb.efs"}, "", "", "\nzelb.efs が見つかりません\n\r"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Something that is not a regular file in a data file's place (a folder, a pipe) is a
+// file that cannot be opened: each takes its own "not found" path, never "damaged".
+struct NotAFileCase {
+    const char* file;
+    const char* message;
+};
+const NotAFileCase not_a_file_cases[] = {
+    {"zelb.fnt", "\n\rzelb.fnt が見つかりません\n\r"},
+    {"zelb.bgm", "\nzelb.bgm が見つかりません\n\r"},
+    {"zelb.efs", "\nzelb.efs が見つかりません\n\r"},
+};
+
+TEST_F(StartUp, AFolderOrAPipeInADataFilesPlaceCannotBeOpened) {
+    for (const NotAFileCase& c : not_a_file_cases) {
+        for (bool pipe : {false, true}) {
+            std::string name = std::string("not_a_file_") + (pipe ? "pipe_" : "folder_") + c.file;
+            std::string program = data_folder(name, {c.file});
+            std::string in_place = (fs::path(program).parent_path() / c.file).string();
+            fs::remove_all(in_place);
+            if (pipe)
+                ASSERT_EQ(mkfifo(in_place.c_str(), 0644), 0);
+            else
+                fs::create_directory(in_place);
+            TearDown();
+            SetUp();
+            EXPECT_EQ(start_up({program}), 1) << name;
+            EXPECT_EQ(printed(), c.message) << name;
+            EXPECT_FALSE(music.installed) << name;
+            EXPECT_EQ(text_memory.chars[0], 'U') << name;
+        }
+    }
+}
+
+TEST_F(StartUp, AFolderNamedLikeTheScoreFileMakesTheDefaultTable) {
+    std::string program = data_folder("score_folder", {});
+    fs::create_directory(fs::path(program).parent_path() / "zelb.scr");
+    high_scores[0].score = 999;
+    ASSERT_EQ(start_up({program}), 0);
+    EXPECT_EQ(printed(), "ZELB.SCR を作成します");
+    for (const auto& e : high_scores) {
+        EXPECT_EQ(e.score, 0);
+        EXPECT_STREQ(e.name, "------------");
+    }
+    restore_machine();
+}
 
 TEST_F(StartUp, NoMemoryForTheFontIsFatal) {
     display.no_free_memory = true;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -194,6 +195,35 @@ TEST(ZelbCommandLine, NoDisplayIsRefusedUnlessADriverIsChosen) {
         EXPECT_EQ(r.status, c.status) << c.env << "\n" << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.env << "\n" << r.out;
     }
+}
+
+// However zelb is named (found through PATH from another folder, or a link to it in a
+// folder of its own), every file beside the program comes from the game's folder: the
+// data files, and zelb.cg for the characters of the text screen.
+TEST(ZelbCommandLine, StartedThroughPathOrALinkItFindsEveryFileBesideTheProgram) {
+    namespace fs = std::filesystem;
+    const std::string elsewhere = testing::TempDir() + "started_elsewhere/";
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere + "bin");
+    fs::create_symlink(game_dir() + "/zelb", elsewhere + "bin/zelb");
+    fs::create_symlink("zelb", elsewhere + "bin/zelb-again"); // a link to a link
+    const std::string run = " --headless --max-frames=200 2>&1";
+    const std::string commands[] = {
+        "cd " + elsewhere + " && PATH=" + game_dir() + ":$PATH timeout 20 zelb" + run,
+        "cd " + elsewhere + " && timeout 20 bin/zelb" + run,
+        "cd / && timeout 20 " + elsewhere + "bin/zelb-again" + run,
+    };
+    for (const std::string& command : commands) {
+        Result r = run_shell(command);
+        EXPECT_EQ(r.status, 0) << command << "\n" << r.out;
+        EXPECT_EQ(r.out.find("shows no characters"), std::string::npos) << command << "\n" << r.out;
+        EXPECT_EQ(r.out.find("zelb.fnt"), std::string::npos) << command << "\n" << r.out;
+        EXPECT_NE(r.out.find("stopped after 200 frames"), std::string::npos) << command;
+        EXPECT_NE(r.out.find("ZELBORAT ver1.23"), std::string::npos) << command << "\n" << r.out;
+    }
+    EXPECT_EQ(fs::directory_iterator(elsewhere)->path().filename(), "bin")
+        << "nothing written here";
+    fs::remove_all(elsewhere);
 }
 
 } // namespace

@@ -157,6 +157,80 @@ TEST(ChaptersTool, PassesGoodFilesAndWarnsOfWallLinesNeverRead) {
     EXPECT_NE(r.output.find("chapters 1 to 60 pass"), std::string::npos) << r.output;
 }
 
+// Slips the game reads without complaint, each warned of on the line it stands on.
+TEST(ChaptersTool, WarnsOfLinesTheGameReadsOtherwiseThanTheyLook) {
+    const std::string long_comment = ";" + std::string(253, 'x') + "21,1,0,0,0,0,0,0,0,0";
+    const Planted cases[] = {
+        {"a stray early line hides a chapter's real header",
+         {{3, "5,1,0,0,0,0,0,0,0,0\n3,1,0,0,0,0,0,0,0,0\n"}},
+         "5,1,0,0,0,0,0,0,0,0",
+         "a second header line for chapter 5, never read: the one on line 4 comes first"},
+        {"a comment longer than a piece",
+         {{2, "2,1,0,0,0,0,0,0,0,0\n" + long_comment + "\n"}},
+         long_comment.c_str(),
+         "the comment is longer than 254 characters: its piece from character 255 on is read "
+         "as the header line of chapter 21"},
+        {"a short wall line",
+         {{4, "4,1,0,0,0,0,0,0,0,2\n#4,1,2,5,5,6,6\n#4,2,2,5\n"}},
+         "#4,2,2,5",
+         "wall 2 of chapter 4: its line gives 4 of the 7 numbers"},
+        {"more objects than slots",
+         {{6, "6,10,5,4,0,0,0,0,0,0\n"}},
+         "6,10,5,4,0,0,0,0,0,0",
+         "chapter 6 asks for 19 objects, but the field holds 16: the last 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = chapter_file(c.chapters);
+        const std::string path = write_temp_file("slips.dat", text);
+        const ToolRun r = run_zelbtool("chapters " + path);
+        EXPECT_EQ(r.status, 0) << r.output;
+        int line = 0; // the last line that reads so: a second header stands after the first
+        std::istringstream in(text);
+        std::string l;
+        for (int n = 1; std::getline(in, l); n++)
+            if (l == c.fault_line) line = n;
+        ASSERT_GT(line, 0);
+        const std::string expected = path + ":" + std::to_string(line) + ": warning: " + c.words;
+        EXPECT_NE(r.output.find(expected), std::string::npos) << expected << " in:\n" << r.output;
+    }
+}
+
+// A blank piece ends every header search that reaches it: it is named once, with the
+// chapters it hides, and their wall lines are not warned of one by one.
+TEST(ChaptersTool, NamesABlankLineOnceWithTheChaptersItHides) {
+    const std::string padded = "9,1,0,0,0,0,0,0,0,0" + std::string(254 - 19, ' ');
+    const struct {
+        const char* what;
+        std::map<int, std::string> chapters;
+        std::string line, words;
+    } cases[] = {
+        {"an empty line",
+         {{58, "\n58,1,0,0,0,0,0,0,0,0\n"}, {59, "59,1,0,0,0,0,0,0,0,1\n#59,1,2,5,5,6,6\n"}},
+         "",
+         "blank line in the search for the header of chapter 58 (only ';' comments, '#' wall "
+         "lines and header lines may stand before it); it hides the header lines of chapters "
+         "58, 59, 60"},
+        {"a line of exactly one piece",
+         {{9, padded + "\n"}},
+         padded,
+         "the line is 254 characters long, read in pieces of 254, and its line end became a "
+         "blank piece of its own; it hides the header lines of chapters 10, 11,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = chapter_file(c.chapters);
+        const std::string path = write_temp_file("blank.dat", text);
+        const ToolRun r = run_zelbtool("chapters " + path);
+        EXPECT_EQ(r.status, 1) << r.output;
+        const std::string expected = path + ":" + std::to_string(line_of(text, c.line)) + ": ";
+        EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.words), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(path + ": 1 problem\n"), std::string::npos) << r.output;
+    }
+}
+
 TEST(ChaptersTool, OurChaptersPassAndTheSheetIsWritten) {
     const std::string png = testing::TempDir() + "chapters.png";
     const ToolRun r = run_zelbtool("chapters " + game_dir() + "/zelb.dat --png " + png);

@@ -133,12 +133,23 @@ TEST(ZelbtoolPack, RefusesWhatIsNotAPackedPicture) {
     ASSERT_TRUE(write_png_rgb(dir + "foreign.png", rgb.data(), picture_width, picture_height));
     ASSERT_TRUE(write_png_rgb(dir + "small.png", rgb.data(), picture_width, 200));
     std::ofstream(dir + "short.zpic", std::ios::binary) << std::string(95999, '\0');
+    std::ofstream(dir + "long.zpic", std::ios::binary) << std::string(96001, '\0');
+    // 65 bytes that claim a picture of 37837 x 37837: refused before anything is made
+    // of that size.
+    const char huge[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x93\xcd\0\0\x93\xcd\x08\x02\0\0\0"
+                        "\x0a\x0b\x98\xca\0\0\0\x08IDAT\x78\x9c\x03\0\0\0\0\x01\x48\x06\x89\xd2"
+                        "\0\0\0\0IEND\xae\x42\x60\x82";
+    std::ofstream(dir + "huge.png", std::ios::binary).write(huge, sizeof huge - 1);
     const std::pair<std::string, std::string> cases[] = {
         {"zelbtool pack " + dir + "foreign.png " + dir + "foreign.zpic",
          "foreign.png: pixel (17, 3) is #123456, not one of the eight title colours"},
         {"zelbtool pack " + dir + "small.png " + dir + "small.zpic",
          "small.png: the picture is 640x200, not 640x400"},
         {"zelbtool pack " + dir + "none.png " + dir + "none.zpic", "none.png"},
+        {"zelbtool pack " + dir + "huge.png " + dir + "huge.zpic",
+         "huge.png: the picture is 37837x37837, not 640x400"},
+        {"zelbtool unpack " + dir + "long.zpic " + dir + "long.png",
+         "long.zpic: more than 96000 bytes, a packed picture has 96000"},
         {"zelbtool unpack " + dir + "short.zpic " + dir + "short.png",
          "short.zpic: 95999 bytes, a packed picture has 96000"},
         {"zelbtool unpack " + dir + "none.zpic " + dir + "none.png", "cannot open"},
@@ -148,7 +159,8 @@ TEST(ZelbtoolPack, RefusesWhatIsNotAPackedPicture) {
         EXPECT_EQ(r.status, 1) << command;
         EXPECT_NE(r.out.find(message), std::string::npos) << command << "\n" << r.out;
     }
-    for (const char* left : {"foreign.zpic", "small.zpic", "none.zpic", "short.png"})
+    for (const char* left :
+         {"foreign.zpic", "small.zpic", "none.zpic", "short.png", "huge.zpic", "long.png"})
         EXPECT_FALSE(std::ifstream(dir + left).good()) << left;
 }
 
@@ -176,6 +188,36 @@ TEST(ZelbtoolPicture, DrawsTheSameShapesTheSameWay) {
     EXPECT_EQ(a[200 * picture_width + 321], title_rgb(5));
 }
 
+// Shapes that reach far past the picture are clipped to it: what shows is the part on
+// the picture, as if it had been drawn whole, and a shape wholly off it draws nothing.
+TEST(ZelbtoolPicture, ClipsShapesThatReachFarPastThePicture) {
+    std::string dir = testing::TempDir();
+    std::string shapes = write_temp_file("far.txt", "fill 0\n"
+                                                    "disc 320 200 32767 4\n"
+                                                    "box -32768 10 32767 10 5\n"
+                                                    "line -32768 20 32767 20 6\n"
+                                                    "ring 0 0 32767 32767 200 1\n"
+                                                    "sphere 32767 -32768 30000 1 6\n"
+                                                    "stars 30000 1 -32768 -32768 -1000 -1000 7\n");
+    std::string ramp = write_temp_file("far-ramp.txt", "ramp -32768 32767 0 7\n");
+    ProgramResult r = run_program("zelbtool picture " + shapes + " " + dir + "far.png");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(run_program("zelbtool picture " + ramp + " " + dir + "far-ramp.png").status, 0);
+    int w = 0, h = 0;
+    std::vector<uint32_t> a = read_png_pixels(dir + "far.png", w, h);
+    ASSERT_EQ(w, picture_width);
+    ASSERT_EQ(h, picture_height);
+    for (int y = 0; y < picture_height; y++)
+        for (int x = 0; x < picture_width; x++) {
+            const int colour = y == 10 ? 5 : y == 20 ? 6 : 4; // the rest inside the disc
+            ASSERT_EQ(a[y * picture_width + x], title_rgb(colour)) << x << "," << y;
+        }
+    // 65536 rows shading over eight colours: the picture's 400 rows lie in one level.
+    std::vector<uint32_t> b = read_png_pixels(dir + "far-ramp.png", w, h);
+    ASSERT_EQ(h, picture_height);
+    EXPECT_EQ(b[0], b[399 * picture_width + 639]);
+}
+
 TEST(ZelbtoolPicture, NamesTheFileAndLineOfABadShape) {
     const std::pair<std::string, std::string> cases[] = {
         {"fill 1\nsquare 1 2 3 1\n", ":2: unknown command 'square'"},
@@ -187,6 +229,13 @@ TEST(ZelbtoolPicture, NamesTheFileAndLineOfABadShape) {
         {"sphere 1 2 3 6 2\n", ":1: a sphere's dark colour comes first"},
         {"fill 1/x\n", ":1: colour '1/x' is malformed"},
         {"path 1 1 1 1 1 10 0 1 7\n", ":1: a path's dot spacing is at least 1"},
+        {"disc 320 200 100000 1\n", ":1: the number 100000 is not within -32768..32767"},
+        {"box 2147483647 0 2147483647 0 1\n", ":1: the number 2147483647 is not within"},
+        {"line -2147483648 0 0 0 1\n", ":1: the number -2147483648 is not within"},
+        {"ring 0 0 4 4 99999999999 1\n", ":1: a number is missing or malformed"},
+        {"poly 1 0 0 40000 0 0 5\n", ":1: a polygon corner is not within -32768..32767"},
+        {"path 1 1 1 1 1 20000 1 1 7\n", ":1: a path takes at most 10000 steps"},
+        {"path 1 1 1 1 1 10 1 500 7\n", ":1: a path's dots have a radius of at most 100"},
     };
     int n = 0;
     for (const auto& [text, message] : cases) {

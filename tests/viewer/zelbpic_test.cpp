@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "picture_helpers.h"
-#include "platform/child_program.h"
 #include "platform/graphics_loan.h"
 #include "platform/graphics_memory.h"
+#include "platform/title_viewer.h"
 #include "viewer/packed_picture.h"
 
 namespace {
@@ -55,7 +55,7 @@ TEST(Zelbpic, DrawsIntoTheSelectedPageOfTheLoanOnly) {
     gfx_set_analog_mode(true);
     gfx_set_line_doubled(true);
 
-    ASSERT_TRUE(run_child_program(zelbpic_path().c_str()));
+    ASSERT_TRUE(show_title_picture_from_loan(zelbpic_path().c_str()));
 
     std::vector<uint8_t> packed = read_bytes(built_picture_path());
     ASSERT_EQ(packed.size(), size_t(packed_picture_bytes));
@@ -79,8 +79,8 @@ TEST(Zelbpic, CannotBeStartedWhereThereIsNoProgram) {
     graphics_memory.planes[0][0][0] = 0x3C;
     std::string dir = testing::TempDir();
     std::ofstream(dir + "not-a-program") << "just words\n";
-    EXPECT_FALSE(run_child_program((dir + "no-such-zelbpic").c_str()));
-    EXPECT_FALSE(run_child_program((dir + "not-a-program").c_str()));
+    EXPECT_FALSE(show_title_picture_from_loan((dir + "no-such-zelbpic").c_str()));
+    EXPECT_FALSE(show_title_picture_from_loan((dir + "not-a-program").c_str()));
     EXPECT_EQ(graphics_memory.planes[0][0][0], 0x3C);
 }
 
@@ -92,7 +92,7 @@ TEST(Zelbpic, AChildCannotShrinkTheLoanUnderTheGame) {
                              "printf 'Z' >/proc/self/fd/$ZELB_GRAPHICS_FD 2>/dev/null\n";
     chmod(script.c_str(), 0755);
     graphics_memory.planes[0][1][5] = 0x77;
-    ASSERT_TRUE(run_child_program(script.c_str()));
+    ASSERT_TRUE(show_title_picture_from_loan(script.c_str()));
     EXPECT_EQ(graphics_memory.planes[0][1][5], 0x77); // the page came back whole
 }
 

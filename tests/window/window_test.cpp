@@ -61,7 +61,9 @@ class WindowTest : public testing::Test {
         game = dir + "game/";
         std::filesystem::create_directories(game);
         for (const auto& entry : std::filesystem::directory_iterator(game_dir()))
-            if (entry.path().filename() != "zelb.scr") // the game writes its own scores here
+            if (entry.path().filename() == "zelb") // a copy: the folder of a link is its target's
+                std::filesystem::copy_file(entry.path(), game + "zelb");
+            else if (entry.path().filename() != "zelb.scr") // the game writes its own scores here
                 std::filesystem::create_symlink(entry.path(),
                                                 game + entry.path().filename().string());
         std::string why_not;
@@ -261,7 +263,7 @@ TEST_F(WindowTest, F12SaysWhyAScreenshotCannotBeWritten) {
         x_session::pause_ms(20);
     ASSERT_NE(log().find("ZELB.SCR"), std::string::npos) << log();
     // A read-only folder would not stop root, a folder that is gone stops everyone.
-    std::filesystem::remove_all(game); // the links only, never the built game
+    std::filesystem::remove_all(game); // links and a copy only, never the built game
     x.tap(XK_F12);
     std::string said;
     for (int waited = 0; waited < 5000; waited += 20) {
@@ -330,6 +332,31 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     std::string trace = read_whole_file(dir + "window.trace");
     EXPECT_EQ(trace, read_whole_file(dir + "headless.trace"));
     EXPECT_NE(trace.find("1D:41"), std::string::npos) << "the shifted A is not in the trace";
+}
+
+// The title picture program never ends here: the window still answers while it runs,
+// and the window manager's close ends the viewer and the run as any close does.
+TEST_F(WindowTest, AViewerThatNeverEndsDoesNotHoldTheWindowOpen) {
+    const std::string marker = dir + "viewer-started";
+    std::remove(marker.c_str());
+    std::filesystem::remove(game + "zelbpic");
+    write_whole_file(game + "zelbpic", "#!/bin/sh\necho $$ >" + marker + "\nexec sleep 1000\n");
+    std::filesystem::permissions(game + "zelbpic", std::filesystem::perms::owner_all);
+    std::string script = dir + "to-title.txt";
+    write_whole_file(script, "wait 30\ntap RETURN\nwait 100000\n");
+    Window w = start_zelb({"--input=" + script});
+    ASSERT_NE(w, 0u);
+    for (int waited = 0; waited < 10000 && read_whole_file(marker).empty(); waited += 20)
+        x_session::pause_ms(20);
+    std::string viewer = read_whole_file(marker);
+    ASSERT_FALSE(viewer.empty()) << "the title picture program was never started:\n" << log();
+    x_session::pause_ms(300); // the game is waiting for its viewer now
+    ASSERT_TRUE(x_session::still_running(zelb));
+    x.ask_to_close(w);
+    EXPECT_EQ(x_session::wait_exit(zelb, 2000), 0) << "the close was not taken:\n" << log();
+    zelb = -1;
+    EXPECT_NE(kill(std::stoi(viewer), 0), 0) << "the viewer was left running";
+    EXPECT_NE(log().find("ZELBORAT ver1.23"), std::string::npos) << log();
 }
 
 } // namespace

@@ -9,21 +9,16 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <thread>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/graphics_memory.h"
+#include "platform/host_keys.h"
 #include "platform/input_events.h"
 #include "platform/picture_changes.h"
-#include "platform/png_write.h"
-#include "platform/program_dir.h"
-#include "platform/scan_codes.h"
 #include "platform/screenshot.h"
 #include "platform/sound_board.h"
-#include "platform/text_memory.h"
-#include "platform/text_render.h"
 #include "present_path.h"
 #include "sdl_audio.h"
 
@@ -40,8 +35,7 @@ struct Window {
     std::vector<uint32_t> picture;
     // What the last picture was made from: only the bands that changed are drawn
     // again, and an unchanged machine not at all.
-    PictureWatch watch;
-    bool dirty = true;
+    PictureWatch picture_watch;
     // Where the only GL is a software rasteriser, the window's own surface with
     // updated rectangles costs a fraction of the GL renderer (no texture upload,
     // no rasteriser threads): the picture is scaled into it here.
@@ -54,119 +48,6 @@ struct Window {
     bool audio = false;
 };
 Window win;
-
-// SDL's physical key positions onto the reference keyboard (JIS layout).
-int scan_for(SDL_Scancode s) {
-    switch (s) {
-    case SDL_SCANCODE_ESCAPE: return key::esc;
-    case SDL_SCANCODE_1: return key::digit_1;
-    case SDL_SCANCODE_2: return key::digit_2;
-    case SDL_SCANCODE_3: return key::digit_3;
-    case SDL_SCANCODE_4: return key::digit_4;
-    case SDL_SCANCODE_5: return key::digit_5;
-    case SDL_SCANCODE_6: return key::digit_6;
-    case SDL_SCANCODE_7: return key::digit_7;
-    case SDL_SCANCODE_8: return key::digit_8;
-    case SDL_SCANCODE_9: return key::digit_9;
-    case SDL_SCANCODE_0: return key::digit_0;
-    case SDL_SCANCODE_MINUS: return key::minus;
-    case SDL_SCANCODE_EQUALS: return key::caret;
-    case SDL_SCANCODE_INTERNATIONAL3: return key::yen;
-    case SDL_SCANCODE_BACKSPACE: return key::backspace;
-    case SDL_SCANCODE_TAB: return key::tab;
-    case SDL_SCANCODE_Q: return key::q;
-    case SDL_SCANCODE_W: return key::w;
-    case SDL_SCANCODE_E: return key::e;
-    case SDL_SCANCODE_R: return key::r;
-    case SDL_SCANCODE_T: return key::t;
-    case SDL_SCANCODE_Y: return key::y;
-    case SDL_SCANCODE_U: return key::u;
-    case SDL_SCANCODE_I: return key::i;
-    case SDL_SCANCODE_O: return key::o;
-    case SDL_SCANCODE_P: return key::p;
-    case SDL_SCANCODE_LEFTBRACKET: return key::at;
-    case SDL_SCANCODE_RIGHTBRACKET: return key::lbracket;
-    case SDL_SCANCODE_RETURN: return key::ret;
-    case SDL_SCANCODE_KP_ENTER: return key::ret;
-    case SDL_SCANCODE_A: return key::a;
-    case SDL_SCANCODE_S: return key::s;
-    case SDL_SCANCODE_D: return key::d;
-    case SDL_SCANCODE_F: return key::f;
-    case SDL_SCANCODE_G: return key::g;
-    case SDL_SCANCODE_H: return key::h;
-    case SDL_SCANCODE_J: return key::j;
-    case SDL_SCANCODE_K: return key::k;
-    case SDL_SCANCODE_L: return key::l;
-    case SDL_SCANCODE_SEMICOLON: return key::semicolon;
-    case SDL_SCANCODE_APOSTROPHE: return key::colon;
-    case SDL_SCANCODE_BACKSLASH: return key::rbracket;
-    case SDL_SCANCODE_NONUSHASH: return key::rbracket;
-    case SDL_SCANCODE_Z: return key::z;
-    case SDL_SCANCODE_X: return key::x;
-    case SDL_SCANCODE_C: return key::c;
-    case SDL_SCANCODE_V: return key::v;
-    case SDL_SCANCODE_B: return key::b;
-    case SDL_SCANCODE_N: return key::n;
-    case SDL_SCANCODE_M: return key::m;
-    case SDL_SCANCODE_COMMA: return key::comma;
-    case SDL_SCANCODE_PERIOD: return key::period;
-    case SDL_SCANCODE_SLASH: return key::slash;
-    case SDL_SCANCODE_INTERNATIONAL1: return key::underscore;
-    case SDL_SCANCODE_NONUSBACKSLASH: return key::underscore;
-    case SDL_SCANCODE_SPACE: return key::space;
-    case SDL_SCANCODE_INTERNATIONAL4: return key::xfer; // henkan: XFER
-    case SDL_SCANCODE_PAGEUP: return key::roll_up;
-    case SDL_SCANCODE_PAGEDOWN: return key::roll_down;
-    case SDL_SCANCODE_INSERT: return key::ins;
-    case SDL_SCANCODE_DELETE: return key::del;
-    case SDL_SCANCODE_UP: return key::up;
-    case SDL_SCANCODE_LEFT: return key::left;
-    case SDL_SCANCODE_RIGHT: return key::right;
-    case SDL_SCANCODE_DOWN: return key::down;
-    case SDL_SCANCODE_HOME: return key::home;
-    case SDL_SCANCODE_END: return key::help; // HELP
-    case SDL_SCANCODE_KP_MINUS: return key::kp_minus;
-    case SDL_SCANCODE_KP_DIVIDE: return key::kp_slash;
-    case SDL_SCANCODE_KP_7: return key::kp7;
-    case SDL_SCANCODE_KP_8: return key::kp8;
-    case SDL_SCANCODE_KP_9: return key::kp9;
-    case SDL_SCANCODE_KP_MULTIPLY: return key::kp_star;
-    case SDL_SCANCODE_KP_4: return key::kp4;
-    case SDL_SCANCODE_KP_5: return key::kp5;
-    case SDL_SCANCODE_KP_6: return key::kp6;
-    case SDL_SCANCODE_KP_PLUS: return key::kp_plus;
-    case SDL_SCANCODE_KP_1: return key::kp1;
-    case SDL_SCANCODE_KP_2: return key::kp2;
-    case SDL_SCANCODE_KP_3: return key::kp3;
-    case SDL_SCANCODE_KP_EQUALS: return key::kp_equal;
-    case SDL_SCANCODE_KP_0: return key::kp0;
-    case SDL_SCANCODE_KP_COMMA: return key::kp_comma;
-    case SDL_SCANCODE_KP_PERIOD: return key::kp_period;
-    case SDL_SCANCODE_INTERNATIONAL5: return key::nfer; // muhenkan: NFER
-    case SDL_SCANCODE_PAUSE: return key::stop;          // STOP
-    case SDL_SCANCODE_PRINTSCREEN: return key::copy;    // COPY
-    case SDL_SCANCODE_F1: return key::f1;
-    case SDL_SCANCODE_F2: return key::f2;
-    case SDL_SCANCODE_F3: return key::f3;
-    case SDL_SCANCODE_F4: return key::f4;
-    case SDL_SCANCODE_F5: return key::f5;
-    case SDL_SCANCODE_F6: return key::f6;
-    case SDL_SCANCODE_F7: return key::f7;
-    case SDL_SCANCODE_F8: return key::f8;
-    case SDL_SCANCODE_F9: return key::f9;
-    case SDL_SCANCODE_F10: return key::f10;
-    case SDL_SCANCODE_F11: return key::vf1; // vf1
-    case SDL_SCANCODE_LSHIFT: return key::shift;
-    case SDL_SCANCODE_RSHIFT: return key::shift;
-    case SDL_SCANCODE_CAPSLOCK: return key::caps;
-    case SDL_SCANCODE_INTERNATIONAL2: return key::kana; // kana
-    case SDL_SCANCODE_LALT: return key::grph;           // GRPH
-    case SDL_SCANCODE_RALT: return key::grph;
-    case SDL_SCANCODE_LCTRL: return key::ctrl;
-    case SDL_SCANCODE_RCTRL: return key::ctrl;
-    default: return -1;
-    }
-}
 
 // A game behind the real clock (a slow present, a busy moment of the host) catches
 // up: its next events come at once until it is on time again, so the 56.42 syncs a
@@ -214,44 +95,7 @@ bool skip_this_present() {
 void toggle_fullscreen() {
     win.fullscreen = !win.fullscreen;
     SDL_SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    win.dirty = true;
-}
-
-// The frame is named, so that the same picture can be taken again from a replay
-// of the run (--replay with --max-frames=N --screenshot).
-void screenshot(uint64_t frame) {
-    char stamp[32];
-    time_t now = time(nullptr);
-    struct tm tm {};
-    localtime_r(&now, &tm);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = program_dir() + "zelb-" + stamp;
-    std::string path = base + ".png";
-    for (int i = 2; i < 100; i++) {
-        SDL_RWops* existing = SDL_RWFromFile(path.c_str(), "rb");
-        if (!existing) break;
-        SDL_RWclose(existing);
-        path = base + "-" + std::to_string(i) + ".png";
-    }
-    // At the window's shape: 4:3 stretches the 400 rows to 480.
-    std::vector<uint32_t> rgb(screen_width * screen_height);
-    host_compose_frame(rgb.data());
-    bool ok;
-    std::string reason;
-    if (win.square_pixels) {
-        ok = write_png_rgb(path, rgb.data(), screen_width, screen_height, &reason);
-    } else {
-        std::vector<uint32_t> tall(screen_width * 480);
-        for (int y = 0; y < 480; y++)
-            std::memcpy(&tall[y * screen_width], &rgb[(y * 400 / 480) * screen_width],
-                        screen_width * 4);
-        ok = write_png_rgb(path, tall.data(), screen_width, 480, &reason);
-    }
-    if (ok)
-        std::fprintf(stderr, "zelb: screenshot %s (frame %llu)\n", path.c_str(),
-                     static_cast<unsigned long long>(frame));
-    else
-        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", path.c_str(), reason.c_str());
+    win.picture_watch.dirty = true;
 }
 
 uint8_t controller_lines() {
@@ -274,7 +118,7 @@ uint8_t controller_lines() {
 
 void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     SDL_Event ev;
-    int last_down = -1; // index in out of the last key press still waiting for its text
+    TypedKeyPairing pairing;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
         case SDL_QUIT: out.push_back({frame, InputKind::quit, 0, 0, 0}); break;
@@ -288,34 +132,18 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
                 break;
             }
             if (k.scancode == SDL_SCANCODE_F12) {
-                if (down && !ev.key.repeat) screenshot(frame);
+                if (down && !ev.key.repeat) take_screenshot(win.square_pixels, frame);
                 break;
             }
             if (ev.key.repeat) break; // the machine's keyboard repeats by itself
-            int scan = scan_for(k.scancode);
-            if (scan < 0) break;
-            if (down) {
-                uint8_t chr =
-                    key_default_char(static_cast<uint8_t>(scan), (k.mod & KMOD_SHIFT) != 0);
-                out.push_back({frame, InputKind::key_down, static_cast<uint8_t>(scan), chr, 0});
-                // A typing key waits for its text even where the reference keyboard
-                // types nothing (SHIFT+0), so one press never gives two entries.
-                uint8_t plain = key_default_char(static_cast<uint8_t>(scan), false);
-                last_down = plain >= 0x20 && plain < 0x7F ? static_cast<int>(out.size()) - 1 : -1;
-            } else {
-                out.push_back({frame, InputKind::key_up, static_cast<uint8_t>(scan), 0, 0});
-            }
+            const HostKey* key = host_key_by_sdl_scancode(k.scancode);
+            if (key) pair_key(pairing, out, frame, key->scan, down, (k.mod & KMOD_SHIFT) != 0);
             break;
         }
         case SDL_TEXTINPUT: {
             const auto* t = reinterpret_cast<const unsigned char*>(ev.text.text);
             if (t[0] == 0 || t[0] >= 0x80 || t[1] != 0) break; // one ASCII character only
-            if (last_down >= 0) {
-                out[last_down].chr = t[0]; // the host's layout decides the character
-                last_down = -1;
-            } else {
-                out.push_back({frame, InputKind::chr, 0xFF, t[0], 0});
-            }
+            pair_text(pairing, out, frame, t[0]);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: {
@@ -333,7 +161,7 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
                 }
             }
             break;
-        case SDL_WINDOWEVENT: win.dirty = true; break;
+        case SDL_WINDOWEVENT: win.picture_watch.dirty = true; break;
         default: break;
         }
     }
@@ -407,13 +235,9 @@ void present_surface(PictureChanges changes) {
 
 void present() {
     if (skip_this_present()) return;
-    if (win.dirty) {
-        picture_watch_forget(win.watch);
-        win.surface = nullptr;
-        win.dirty = false;
-    }
+    if (win.picture_watch.dirty) win.surface = nullptr; // redrawn whole, borders too
     PictureChanges changes;
-    picture_changes(win.watch, changes);
+    picture_changes(win.picture_watch, changes);
     if (changes.count == 0) return;
     compose_changed_bands(win.picture.data(), changes);
     if (win.surface_path)
@@ -441,9 +265,7 @@ void shutdown() {
     SDL_Quit();
 }
 
-} // namespace
-
-bool sdl_open(const HostOptions& o, std::string& error) {
+bool open_window(const HostOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -535,12 +357,15 @@ bool sdl_open(const HostOptions& o, std::string& error) {
     return true;
 }
 
+} // namespace
+
 HostBackend sdl_backend() {
     HostBackend b{};
     b.name = "sdl";
     b.poll_input = poll_input;
     b.present = present;
-    b.real_now_ns = real_now_ns;
+    b.open = open_window;
+    b.real_time_paced = true;
     b.sleep_until_ns = sleep_until_ns;
     b.shutdown = shutdown;
     b.controller_connected = controller_connected;

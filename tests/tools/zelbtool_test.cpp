@@ -1,0 +1,90 @@
+// zelbtool as a person meets it: every command answers --help with its usage and
+// leaves no file behind, and a refused song or effect number leaves no WAV file.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "test_machine.h"
+
+namespace {
+// The names in a folder, without . and ..
+std::vector<std::string> folder_names(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+// A fresh empty folder under the test's temporary folder.
+std::string empty_folder(const std::string& name) {
+    const std::string dir = testing::TempDir() + name;
+    run_shell("rm -rf '" + dir + "' && mkdir -p '" + dir + "'");
+    return dir;
+}
+} // namespace
+
+TEST(Zelbtool, EveryCommandAnswersHelpAndWritesNothing) {
+    const std::string dir = empty_folder("help");
+    const char* with_help[] = {
+        "chargen --help",
+        "sjis --help",
+        "console --help",
+        "font --help",
+        "sheet --help",
+        "song --help",
+        "effect --help",
+        "opening --help",
+        "title --help",
+        "picture --help",
+        "pack --help",
+        "unpack --help",
+        "chapters --help",
+        "opening out.png --help",
+        "chapters zelb.dat --png out.png -h",
+    };
+    for (const char* args : with_help) {
+        SCOPED_TRACE(args);
+        const std::string command = std::string(args).substr(0, std::string(args).find(' '));
+        const ProgramResult r =
+            run_shell("cd '" + dir + "' && '" + game_dir() + "/zelbtool' " + args + " 2>&1");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.rfind("usage: zelbtool " + command + " ", 0), 0u) << r.out;
+        EXPECT_TRUE(folder_names(dir).empty()) << folder_names(dir)[0];
+    }
+}
+
+TEST(Zelbtool, ARefusedSongOrEffectLeavesNoWavFile) {
+    const std::string dir = empty_folder("refused");
+    const std::string game = game_dir();
+    const struct {
+        std::string args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"song " + game + "/zelb.bgm 99 x.wav", 1, "holds songs 1 to"},
+        {"song " + game + "/zelb.bgm x x.wav", 2, "is not a song number"},
+        {"song " + dir + "/none.bgm 1 x.wav", 1, "cannot be opened"},
+        {"effect " + game + "/zelb.efs 99 x.wav", 1, "holds effects 1 to"},
+        {"effect " + dir + "/none.efs 1 x.wav", 1, "cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramResult r =
+            run_shell("cd '" + dir + "' && '" + game + "/zelbtool' " + c.args + " 2>&1");
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_TRUE(folder_names(dir).empty()) << folder_names(dir)[0];
+    }
+    // A number that is taken still writes its file.
+    const ProgramResult r = run_shell("cd '" + dir + "' && '" + game + "/zelbtool' effect " + game +
+                                      "/zelb.efs 1 x.wav");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(folder_names(dir), std::vector<std::string>{"x.wav"});
+}
