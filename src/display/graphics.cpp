@@ -61,6 +61,19 @@ void fill_clamped(int x1, int y1, int x2, int y2, int colour) {
     if (w1 == w2) left &= right;
     const int middle = 2 * (w1 + 1), middle_bytes = w1 == w2 ? 0 : 2 * (w2 - w1 - 1);
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];
+    if (left == 0xFFFF && right == 0xFFFF) {
+        // Whole words only: each row's bytes in one run, and whole rows in one block.
+        const int first = 2 * w1, bytes = 2 * (w2 - w1 + 1);
+        for (int p = 0; p < 4; p++) {
+            const uint8_t fill = colour >> p & 1 ? 0xFF : 0x00;
+            if (bytes == row_bytes)
+                std::memset(page[p] + y1 * row_bytes, fill, (y2 - y1 + 1) * row_bytes);
+            else
+                for (int y = y1; y <= y2; y++)
+                    std::memset(page[p] + y * row_bytes + first, fill, bytes);
+        }
+        return;
+    }
     for (int p = 0; p < 4; p++) {
         const bool on = colour >> p & 1;
         for (int y = y1; y <= y2; y++) {

@@ -159,9 +159,24 @@ void restore_background(int16_t x, int16_t y, int16_t handle) {
     const int width = c2 - c1 + 1;
     const auto& from = graphics_memory.planes[1];
     auto& to = graphics_memory.planes[0];
-    for (int p = 0; p < 4; p++)
-        for (int r = r1; r <= r2; r++)
-            std::memcpy(to[p] + r * row_bytes + c1, from[p] + r * row_bytes + c1, width);
+    if (width <= 8 && r2 * row_bytes + c1 + 8 <= plane_bytes) {
+        // A sprite's few bytes a row: eight at a time, the footprint's taken from page
+        // 1 and the rest kept (the eight bytes in memory order, little-endian).
+        const uint64_t keep = width == 8 ? 0 : ~uint64_t{0} << (8 * width);
+        for (int p = 0; p < 4; p++)
+            for (int r = r1; r <= r2; r++) {
+                uint8_t* d = to[p] + r * row_bytes + c1;
+                uint64_t old_bytes, new_bytes;
+                std::memcpy(&old_bytes, d, 8);
+                std::memcpy(&new_bytes, from[p] + r * row_bytes + c1, 8);
+                old_bytes = (old_bytes & keep) | (new_bytes & ~keep);
+                std::memcpy(d, &old_bytes, 8);
+            }
+    } else {
+        for (int p = 0; p < 4; p++)
+            for (int r = r1; r <= r2; r++)
+                std::memcpy(to[p] + r * row_bytes + c1, from[p] + r * row_bytes + c1, width);
+    }
     draw_to_page(1);
     draw_to_page(0);
 }

@@ -75,6 +75,7 @@ void run_until(uint64_t t) {
             if (c.timer_handler) c.timer_handler();
         } else {
             c.vsync_count++;
+            c.retrace_end_ns = c.next_vsync_ns + retrace_ns;
             c.next_vsync_ns = vsync_time_ns(c.vsync_count + 1);
             if (hooks.on_vsync) hooks.on_vsync();
             if (c.vsync_handler) c.vsync_handler();
@@ -91,7 +92,7 @@ uint64_t next_change_ns() {
     auto& c = machine_clock;
     uint64_t e = next_event_ns();
     if (c.vsync_count > 0) {
-        uint64_t end = vsync_time_ns(c.vsync_count) + retrace_ns;
+        uint64_t end = c.retrace_end_ns;
         if (end > c.now_ns && end < e) e = end;
     }
     return e;
@@ -162,7 +163,7 @@ void clock_advance(uint64_t ns) {
 bool display_in_retrace() {
     auto& c = machine_clock;
     if (c.vsync_count == 0) return false;
-    return c.now_ns < vsync_time_ns(c.vsync_count) + retrace_ns;
+    return c.now_ns < c.retrace_end_ns;
 }
 
 void sound_timer_set(uint32_t divisor, InterruptHandler handler) {

@@ -22,12 +22,13 @@ constexpr TimerFamily timer_families[2] = {{2458, 1229, 2458000u}, {1996, 998, 1
 using InterruptHandler = void (*)();
 
 struct MachineClock {
-    uint64_t now_ns = 0;        // machine time since power-on
-    uint64_t vsync_count = 0;   // vertical syncs delivered so far
-    uint64_t next_vsync_ns = 0; // time of vertical sync number vsync_count + 1
-    uint32_t timer_divisor = 0; // counter 0 reload; 0 = the sound timer is stopped
-    uint64_t timer_phase = 0;   // counter-0 input clocks since the timer was (re)loaded
-    uint64_t timer_base_ns = 0; // machine time of that load
+    uint64_t now_ns = 0;         // machine time since power-on
+    uint64_t vsync_count = 0;    // vertical syncs delivered so far
+    uint64_t next_vsync_ns = 0;  // time of vertical sync number vsync_count + 1
+    uint64_t retrace_end_ns = 0; // end of the last sync's retrace (0 before the first)
+    uint32_t timer_divisor = 0;  // counter 0 reload; 0 = the sound timer is stopped
+    uint64_t timer_phase = 0;    // counter-0 input clocks since the timer was (re)loaded
+    uint64_t timer_base_ns = 0;  // machine time of that load
     uint64_t next_timer_ns = 0;
     InterruptHandler timer_handler = nullptr;
     InterruptHandler vsync_handler = nullptr; // the game's frame hook, when installed
