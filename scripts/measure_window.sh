@@ -88,15 +88,18 @@ measure() {
   c2=$(cpu_ticks "$pid"); t2=$(now); rss=$(rss_kb "$pid")
   wait "$pid" || true
   t3=$(now)
-  echo "$name $frames $t0 $t1 $t2 $t3 $c1 $c2 $rss $startup $tck $hz" | awk '{
+  # The time the game itself let go when it fell too far behind to catch up.
+  let_go=$(sed -n 's/.*let \([0-9]*\) ms go.*/\1/p' "$work/$name.log" | tail -1)
+  echo "$name $frames $t0 $t1 $t2 $t3 $c1 $c2 $rss $startup $tck $hz ${let_go:-0}" | awk '{
     cpu = ($8 - $7) / $11 / ($5 - $4) * 100
     frames = $2 - '"$short_frames"'
     wall = $6 - $3 - $10
     rate = frames / wall
     lost = wall - frames / $12
     if (lost < 0) lost = 0
-    printf "%-8s cpu %5.1f %%   resident %6.1f MB   %7.3f Hz   lost %6.0f ms per minute\n",
-           $1, cpu, $9 / 1024, rate, lost * 1000 * 60 / (frames / $12)
+    printf "%-8s cpu %5.1f %%   resident %6.1f MB   %7.3f Hz   lost %6.0f ms per minute" \
+           "   (let go by the game: %d ms)\n",
+           $1, cpu, $9 / 1024, rate, lost * 1000 * 60 / (frames / $12), $13
   }'
 }
 

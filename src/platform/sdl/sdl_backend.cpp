@@ -253,6 +253,9 @@ bool controller_connected() {
 }
 
 void shutdown() {
+    if (uint64_t lost = forgotten_lag_ns.load())
+        std::fprintf(stderr, "zelb: the game fell behind the real clock and let %llu ms go\n",
+                     static_cast<unsigned long long>(lost / 1000000));
     if (win.audio) sdl_audio_close();
     for (auto* c : win.controllers) SDL_GameControllerClose(c);
     win.controllers.clear();
