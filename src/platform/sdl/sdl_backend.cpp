@@ -217,12 +217,24 @@ void present_surface(PictureChanges changes) {
         // Window rows whose picture row falls in the run.
         int top = (runs[i][0] * band_rows * dst.h + screen_height - 1) / screen_height;
         int end = (runs[i][1] * band_rows * dst.h + screen_height - 1) / screen_height;
+        auto window_row = [&](int y) {
+            return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                               (dst.y + y) * s->pitch) +
+                   dst.x;
+        };
         for (int y = top; y < end; y++) {
-            const uint32_t* from = &win.picture[(y * screen_height / dst.h) * screen_width];
-            auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
-                                                   (dst.y + y) * s->pitch) +
-                       dst.x;
-            for (int x = 0; x < dst.w; x++) to[x] = from[win.column_map[x]];
+            const int source = y * screen_height / dst.h;
+            uint32_t* to = window_row(y);
+            if (y > top && (y - 1) * screen_height / dst.h == source) {
+                std::memcpy(to, window_row(y - 1),
+                            static_cast<size_t>(dst.w) * 4); // a row shown twice
+                continue;
+            }
+            const uint32_t* from = &win.picture[source * screen_width];
+            if (dst.w == screen_width)
+                std::memcpy(to, from, screen_width * 4);
+            else
+                for (int x = 0; x < dst.w; x++) to[x] = from[win.column_map[x]];
         }
         rects[i] = SDL_Rect{dst.x, dst.y + top, dst.w, end - top};
     }
