@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file includes upward through the layers
 # (shell, viewer -> screens -> play -> display, sound -> machine -> platform),
-# sideways between display and sound, or when a platform file other than the
-# host's own includes host.h, the host's umbrella for the layers above.
+# sideways between display and sound, when a file above the platform (other than the
+# programs' main files) includes a POSIX or process header, or when a platform file
+# other than the host's own includes host.h, the host's umbrella for the layers above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,15 @@ while IFS= read -r file; do
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find src -name '*.cpp' -o -name '*.h' | sort)
+
+# POSIX and process headers belong to the platform: above it, only the programs' main
+# files (zelb's and zelbpic's) may name them.
+while IFS= read -r hit; do
+  echo "$hit: a POSIX or process header outside src/platform/; give the platform the operation" >&2
+  status=1
+done < <(grep -rnE '^#include <(unistd\.h|fcntl\.h|spawn\.h|sys/[^>]*)>' src \
+  --include='*.cpp' --include='*.h' |
+  grep -vE '^src/platform/|^src/shell/main\.cpp:|^src/viewer/zelbpic\.cpp:' || true)
 
 # host.h gathers the host for the layers above; the platform itself names the parts.
 while IFS= read -r file; do

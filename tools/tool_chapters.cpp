@@ -320,10 +320,7 @@ void draw_field(int16_t n, const ChapterPlan& plan) {
         const Box b = wall_box(w);
         draw_wall(b.left, b.top, b.right, b.bottom, w.kind);
     }
-    draw_wall(0, 16, 640, 32, 1);
-    draw_wall(0, 384, 640, 400, 1);
-    draw_wall(0, 32, 16, 400, 1);
-    draw_wall(624, 32, 640, 400, 1);
+    draw_border();
     draw_pattern(309, 197, pattern_handles[pattern_ball]);
     if (h.force_strength != 0) { // the force point: a ring of four lines and a cross
         const int16_t fx = wrap16(h.force_cell_x * 16), fy = wrap16(h.force_cell_y * 16);
@@ -382,7 +379,8 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
             }
     }
     game.chapter = saved_chapter;
-    if (!write_png_rgb(png, sheet.data(), width, height)) {
+    std::string png_error;
+    if (!write_png_rgb(png, sheet.data(), width, height, png_error)) {
         error = std::string(png) + ": cannot be written";
         return false;
     }

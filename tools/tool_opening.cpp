@@ -117,7 +117,8 @@ int tool_opening(int argc, char** argv) {
         for (int x = 0; x < last_w; x++)
             sheet[(thumbs_height + y) * sheet_width + left + x] =
                 last[(y / 2) * screen_width + x / 2];
-    if (!write_png_rgb(argv[1], sheet.data(), sheet_width, sheet_height)) {
+    std::string png_error;
+    if (!write_png_rgb(argv[1], sheet.data(), sheet_width, sheet_height, png_error)) {
         std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
         return 1;
     }

@@ -120,7 +120,8 @@ int tool_unpack(int argc, char** argv) {
     for (int y = 0; y < picture_height; y++)
         for (int x = 0; x < picture_width; x++)
             rgb[y * picture_width + x] = title_rgb(plane_colour(blue, red, green, x, y));
-    if (!write_png_rgb(argv[2], rgb.data(), picture_width, picture_height)) {
+    std::string png_error;
+    if (!write_png_rgb(argv[2], rgb.data(), picture_width, picture_height, png_error)) {
         std::fprintf(stderr, "zelbtool unpack: cannot write %s\n", argv[2]);
         return 1;
     }

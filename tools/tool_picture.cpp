@@ -434,7 +434,8 @@ int tool_picture(int argc, char** argv) {
         const uint8_t* e = title_palette + 3 * colours[i];
         rgb[i] = (e[0] * 17u) << 16 | (e[1] * 17u) << 8 | e[2] * 17u;
     }
-    if (!write_png_rgb(argv[2], rgb.data(), W, H)) {
+    std::string png_error;
+    if (!write_png_rgb(argv[2], rgb.data(), W, H, png_error)) {
         std::fprintf(stderr, "zelbtool picture: cannot write %s\n", argv[2]);
         return 1;
     }

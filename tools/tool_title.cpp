@@ -104,7 +104,8 @@ int tool_title(int argc, char** argv) {
             for (int x = 0; x < screen_width; x++)
                 sheet[(gap + k * (screen_height + gap) + y) * width + gap + x] =
                     capture.frames[k][y * screen_width + x];
-    if (!write_png_rgb(argv[1], sheet.data(), width, height)) {
+    std::string png_error;
+    if (!write_png_rgb(argv[1], sheet.data(), width, height, png_error)) {
         std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
         return 1;
     }

@@ -2,7 +2,6 @@
 // data/ and renders sheets, songs and screens so that people can judge them.
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "machine/power_on.h"
 #include "platform/program_dir.h"
@@ -48,9 +47,7 @@ void usage(FILE* out) {
 } // namespace
 
 std::string zelbtool_path() {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    return n > 0 ? std::string(self, n) : std::string("zelbtool");
+    return program_path_found("zelbtool"); // the running program, however it was named
 }
 
 std::string beside_zelbtool(const char* name) {

@@ -4,13 +4,13 @@
 #include "messages.h"
 
 #include <iconv.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "console.h"
+#include "platform/host_files.h"
 
 MessageState messages = {stdout, false, 0, false, 0, {}, nullptr};
 
@@ -142,7 +142,7 @@ void messages_reset() {
     if (messages.converter) iconv_close(static_cast<iconv_t>(messages.converter));
     std::memset(&messages, 0, sizeof messages);
     messages.terminal = stdout;
-    messages.colours = isatty(fileno(stdout)) != 0;
+    messages.colours = is_terminal(stdout);
 }
 
 void message_put_char(uint8_t c) {

@@ -343,10 +343,10 @@ void wav_capture_stop_listening() {
     feed_trim_locked();
 }
 
-bool wav_capture_open(const std::string& path, std::string* reason, uint64_t frame_limit) {
+bool wav_capture_open(const std::string& path, std::string& reason, uint64_t frame_limit) {
     wav_file = std::fopen(path.c_str(), "wbe");
     if (!wav_file) {
-        if (reason) *reason = std::strerror(errno);
+        reason = std::strerror(errno);
         return false;
     }
     wav_path = path;
@@ -380,7 +380,7 @@ void wav_capture_pump(uint64_t up_to_ns) {
     if (wav_frames == wav_limit) wav_capture_stop_listening();
 }
 
-bool wav_capture_close(std::string* reason) {
+bool wav_capture_close(std::string& reason) {
     if (!wav_file) return true;
     // The last edges and the gate's fade lie up to a few milliseconds behind.
     uint64_t tail =
@@ -393,7 +393,7 @@ bool wav_capture_close(std::string* reason) {
     if (std::fclose(wav_file) != 0 && !wav_error) wav_error = errno;
     wav_file = nullptr;
     bool ok = wav_error == 0;
-    if (!ok && reason) *reason = std::strerror(wav_error);
+    if (!ok) reason = std::strerror(wav_error);
     wav_capture_stop_listening();
     return ok;
 }

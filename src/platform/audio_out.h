@@ -30,9 +30,9 @@ void audio_reset();
 // The longest capture a WAV header can describe: its RIFF size, 36 bytes and the
 // samples, is 32 bits wide (about 12 h 25 min at 48 kHz).
 constexpr uint64_t wav_max_frames = (UINT32_MAX - 36) / 2;
-// Open and close give the system's reason for a failure in *reason when asked. The
-// capture stops, with one warning line, once it holds frame_limit frames.
-bool wav_capture_open(const std::string& path, std::string* reason = nullptr,
+// Open and close give the system's reason for a failure in error. The capture
+// stops, with one warning line, once it holds frame_limit frames.
+bool wav_capture_open(const std::string& path, std::string& error,
                       uint64_t frame_limit = wav_max_frames);
-void wav_capture_pump(uint64_t up_to_ns);              // render all audio up to this machine time
-bool wav_capture_close(std::string* reason = nullptr); // finish the header
+void wav_capture_pump(uint64_t up_to_ns);   // render all audio up to this machine time
+bool wav_capture_close(std::string& error); // finish the header

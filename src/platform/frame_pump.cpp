@@ -1,13 +1,14 @@
 // The per-frame pump: at every vertical sync the frame's input reaches the keyboard
 // and the joystick lines, the recording and the trace take it, the backend shows
-// the picture and the sound file catches up; a quit, a replay's end or
-// --max-frames ends the run here.
+// the picture and the sound file catches up; a quit, a replay's end,
+// --max-frames or a signal ends the run here.
 #include "frame_pump.h"
 
 #include <cstdio>
 
 #include "audio_out.h"
 #include "clock.h"
+#include "host_signals.h"
 #include "keyboard.h"
 #include "run_session.h"
 #include "sound_board.h"
@@ -80,5 +81,11 @@ void host_vsync() {
         std::fprintf(stderr, "zelb: stopped after %llu frames\n",
                      static_cast<unsigned long long>(frame));
         host_exit(0);
+    }
+    // SIGINT, SIGTERM or SIGHUP: the shutdown as for a closed window, and the status
+    // says which signal it was. The replay ends here as well.
+    if (int signal = host_signal_taken()) {
+        if (s.recording) replay_record_frame({{frame, InputKind::quit, 0, 0, 0}});
+        host_exit(128 + signal);
     }
 }

@@ -6,6 +6,7 @@
 #include "headless/headless_backend.h"
 #include "host_backend.h"
 #include "host_options.h"
+#include "host_signals.h"
 #include "host_start.h"
 #include "run_session.h"
 #include "screenshot.h"

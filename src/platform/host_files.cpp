@@ -138,3 +138,7 @@ void flush_to_storage(const std::string& path) {
     fsync(dir);
     close(dir);
 }
+
+bool is_terminal(std::FILE* f) {
+    return isatty(fileno(f)) != 0;
+}

@@ -24,3 +24,6 @@ bool replace_file(const std::string& path, const std::string& text, std::string&
 // Makes what was written at path (a rename or a new file) reach lasting storage with
 // the folder that holds it.
 void flush_to_storage(const std::string& path);
+
+// Whether f writes to a terminal (which then shows colours and cursor moves).
+bool is_terminal(std::FILE* f);

@@ -73,7 +73,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     sound_board_reset(controller);
     s.replay_header.start_time = start;
     s.replay_header.controller = controller;
-    if (!options.wav_file.empty() && !wav_capture_open(options.wav_file, &reason)) {
+    if (!options.wav_file.empty() && !wav_capture_open(options.wav_file, reason)) {
         error = options.wav_file + ": cannot be written: " + reason;
         return false;
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 namespace {
-bool failed(std::string* reason, int error) {
-    if (reason) *reason = std::strerror(error ? error : EIO);
+bool failed(std::string& reason, int error) {
+    reason = std::strerror(error ? error : EIO);
     return false;
 }
 
@@ -22,7 +22,7 @@ void png_warned(png_structp, png_const_charp) {}
 } // namespace
 
 bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height,
-                   std::string* reason) {
+                   std::string& reason) {
     FILE* f = std::fopen(path.c_str(), "wbe");
     if (!f) return failed(reason, errno);
     errno = 0;

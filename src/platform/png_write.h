@@ -3,6 +3,6 @@
 #include <cstdint>
 #include <string>
 
-// False on failure, with the system's reason in *reason when given.
+// False on failure, with the system's reason in error.
 bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height,
-                   std::string* reason = nullptr);
+                   std::string& error);

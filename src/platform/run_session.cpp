@@ -70,7 +70,7 @@ void write_run_screenshot() {
     if (s.screenshot_done || s.options.screenshot_file.empty()) return;
     s.screenshot_done = true;
     std::string reason;
-    if (!host_write_screenshot(s.options.screenshot_file, &reason))
+    if (!host_write_screenshot(s.options.screenshot_file, reason))
         std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.screenshot_file.c_str(),
                      reason.c_str());
 }
@@ -85,7 +85,7 @@ void host_finish() {
     if (!s.options.wav_file.empty()) {
         wav_capture_pump(machine_clock.now_ns);
         std::string reason;
-        if (!wav_capture_close(&reason))
+        if (!wav_capture_close(reason))
             std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.wav_file.c_str(),
                          reason.c_str());
     }

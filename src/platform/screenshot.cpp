@@ -17,7 +17,7 @@ void host_compose_frame(uint32_t* rgb) {
     text_layer_compose(rgb, machine_clock.vsync_count);
 }
 
-bool host_write_screenshot(const std::string& path, std::string* reason) {
+bool host_write_screenshot(const std::string& path, std::string& reason) {
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
     return write_png_rgb(path, rgb.data(), screen_width, screen_height, reason);
@@ -54,10 +54,10 @@ bool take_screenshot(bool square_pixels, uint64_t frame) {
     bool ok;
     std::string reason;
     if (square_pixels) {
-        ok = write_png_rgb(path, rgb.data(), screen_width, screen_height, &reason);
+        ok = write_png_rgb(path, rgb.data(), screen_width, screen_height, reason);
     } else {
         std::vector<uint32_t> tall = stretch_to_4_3(rgb.data());
-        ok = write_png_rgb(path, tall.data(), screen_width, 480, &reason);
+        ok = write_png_rgb(path, tall.data(), screen_width, 480, reason);
     }
     if (ok)
         std::fprintf(stderr, "zelb: screenshot %s (frame %llu)\n", path.c_str(),

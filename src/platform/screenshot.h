@@ -13,7 +13,7 @@
 // rgb: 640x400 pixels 0xRRGGBB.
 void host_compose_frame(uint32_t* rgb);
 // PNG of the composed picture; false on failure, with the system's reason.
-bool host_write_screenshot(const std::string& path, std::string* reason = nullptr);
+bool host_write_screenshot(const std::string& path, std::string& error);
 
 // The 400 rows at the monitor's 4:3 shape: 640x480, each row taken from row y*400/480.
 std::vector<uint32_t> stretch_to_4_3(const uint32_t* rgb);

@@ -23,6 +23,7 @@
 #include "frame_pump.h"
 #include "graphics_loan.h"
 #include "graphics_memory.h"
+#include "host_signals.h"
 #include "run_session.h"
 
 extern char** environ;
@@ -108,6 +109,12 @@ Wait wait_for_viewer(pid_t child) {
     const uint64_t start = real_ms();
     for (;;) {
         if (ended(child)) return Wait::done;
+        // A stop signal ends the viewer as closing the window does; the run then ends
+        // at the next frame.
+        if (host_signal_taken()) {
+            end_viewer(child);
+            return Wait::closed;
+        }
         if (backend.poll_input) {
             std::vector<InputEvent> events;
             backend.poll_input(events, machine_clock.vsync_count);

@@ -21,8 +21,10 @@
 #include "machine/waits.h"
 #include "motion.h"
 #include "objects.h"
+#include "platform/clock.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_numbers.h"
 #include "status_line.h"
 
 namespace {
@@ -46,7 +48,7 @@ void panic_key() {
     set_text_colours(2, 2, 0);
     if (chapter_state.time_left <= 0) {
         music_wait_end();
-        tune_looping(6);
+        tune_looping(song_time_up);
     }
     wait_frames(50);
     erase_text_row(15, 9, 5);
@@ -59,7 +61,7 @@ bool quit_key() {
     set_text_colours(14, 15, 2);
     draw_text_scaled(144, 144, 2, "QUIT? (Y/N)");
     set_text_colours(2, 2, 0);
-    effect_start(9);
+    effect_start(effect_chime);
     if (ask_yes_no()) {
         game.balls_left = -1;
         music_stop();
@@ -122,14 +124,25 @@ void object_step(int16_t i) {
     cs.steer_x = cs.steer_y = cs.object_crashed = 0;
 }
 
+// The machine time of one step's work. The original's step (moving and drawing every
+// body on its machine) took about a display frame; ours takes almost none, which at
+// /D0 would run a whole chapter inside one frame, before any key could act.
+// One frame rounded up to the nanosecond, so that steps paced by it never come before
+// the sync whose input they should see.
+constexpr uint64_t step_work_ns = (100000000000u + vsync_rate_centihz - 1) / vsync_rate_centihz;
+
 // Waits out the step's frames, drawing the ball and the objects again in slot
-// order until an empty slot.
-void pace_step() {
+// order until an empty slot; then the step lasts at least its work's frame from its
+// start. From /D2 on the frames are always the longer, so only /D0 and /D1 are
+// paced by the work.
+void pace_step(uint64_t step_start_ns) {
     const ChapterState& cs = chapter_state;
     int16_t slot = 0;
     while (frame_ticks_read() < game.step_frames) {
         if (slot <= object_slots && cs.bodies[slot].kind != 0) draw_body(slot++);
     }
+    const uint64_t done = step_start_ns + step_work_ns;
+    if (clock_now_ns() < done) clock_advance(done - clock_now_ns());
 }
 
 } // namespace
@@ -162,16 +175,12 @@ bool chapter_set_up() {
                  wrap16((record.last_x + 1) * 16), wrap16((record.last_y + 1) * 16)};
         draw_wall(w.left, w.top, w.right, w.bottom, w.kind);
     }
-    // The border is drawn as hard walls but is not one of the chapter's walls.
-    draw_wall(0, 16, 640, 32, 1);
-    draw_wall(0, 384, 640, 400, 1);
-    draw_wall(0, 32, 16, 400, 1);
-    draw_wall(624, 32, 640, 400, 1);
+    draw_border();
     place_objects();
     draw_pattern(ball_start_x - 11, ball_start_y - 11, pattern_handles[pattern_ball]);
     draw_status_panel();
     music_wait_end();
-    tune_once(2);
+    tune_once(song_chapter_start);
     console_write("\x1b[2J");
     fade_in(game_palette);
     set_text_colours(15, 15, 2);
@@ -183,12 +192,13 @@ bool chapter_set_up() {
 bool game_step() {
     ChapterState& cs = chapter_state;
     frame_ticks_set(0);
+    const uint64_t step_start_ns = clock_now_ns();
     cs.parity ^= 1;
     if (cs.time_left > time_floor) {
         cs.time_left--;
         if (cs.time_left == 0) {
             music_wait_end();
-            tune_looping(6);
+            tune_looping(song_time_up);
         }
     }
     cs.steer_x = cs.steer_y = 0;
@@ -217,7 +227,7 @@ bool game_step() {
         clear_chapter();
         return true;
     }
-    pace_step();
+    pace_step(step_start_ns);
     return false;
 }
 

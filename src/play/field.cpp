@@ -85,6 +85,13 @@ void draw_wall(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t
     }
 }
 
+void draw_border() {
+    draw_wall(0, 16, 640, 32, 1);
+    draw_wall(0, 384, 640, 400, 1);
+    draw_wall(0, 32, 16, 400, 1);
+    draw_wall(624, 32, 640, 400, 1);
+}
+
 void draw_spark(int16_t x, int16_t y) {
     int16_t px[4], py[4];
     for (int16_t& v : px) v = wrap16(x + random_below(23) - 11);

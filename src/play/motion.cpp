@@ -9,6 +9,7 @@
 #include "machine/keys.h"
 #include "random.h"
 #include "sound/effects.h"
+#include "sound/sound_numbers.h"
 #include "status_line.h"
 
 namespace {
@@ -165,7 +166,7 @@ void ball_motion() {
     }
     if (partner != 0) {
         Body& o = cs.bodies[partner];
-        effect_start(1);
+        effect_start(effect_push);
         int16_t ovx = o.vx, ovy = o.vy;
         int16_t K = ball.kind, k = o.kind;
         o.vx = wrap16(2 * (wrap16(K * ball.vx) / k - 2 * sign16(wrap16(ball.x - o.x))));
@@ -189,10 +190,10 @@ void ball_motion() {
             cs.crashed = 1;
             s = scale_velocity(ball, 11);
         }
-        if (cs.crashed == 0) wall_bounce(ball, wall, 2);
+        if (cs.crashed == 0) wall_bounce(ball, wall, effect_ball_bounce);
     }
     if (nx <= r + field_left || nx >= field_right - r) {
-        effect_start(2);
+        effect_start(effect_ball_bounce);
         ball.vx = wrap16(-ball.vx);
         if (s >= ball_crash_speed) {
             ball.vx = wrap16(-ball.vx); // on into the border
@@ -201,7 +202,7 @@ void ball_motion() {
         }
     }
     if (ny <= r + field_top || ny >= field_bottom - r) {
-        effect_start(2);
+        effect_start(effect_ball_bounce);
         ball.vy = wrap16(-ball.vy);
         if (s >= ball_crash_speed) {
             ball.vy = wrap16(-ball.vy);
@@ -259,7 +260,7 @@ void object_contacts(int16_t slot) {
     if (partner == 0) return;
     Body& o = cs.bodies[partner];
     const int16_t sk = body_size(o.kind);
-    effect_start(3);
+    effect_start(effect_object_knock);
     int16_t ovx = o.vx, ovy = o.vy;
     o.vx = wrap16(2 * (wrap16(si * b.vx) / sk - 2 * sign16(wrap16(b.x - o.x))));
     o.vy = wrap16(2 * (wrap16(si * b.vy) / sk - 2 * sign16(wrap16(b.y - o.y))));
@@ -285,15 +286,15 @@ void object_walls(int16_t slot) {
         const Wall& wall = cs.walls[w];
         if (!reaches_wall(wall, nx, ny, r)) continue;
         if (s >= crash && wall.kind == 1) cs.object_crashed = 1;
-        wall_bounce(b, wall, 3);
+        wall_bounce(b, wall, effect_object_knock);
     }
     if (nx <= r + field_left || nx >= field_right - r) {
-        effect_start(3);
+        effect_start(effect_object_knock);
         b.vx = wrap16(-b.vx);
         if (s >= crash) cs.object_crashed = 1;
     }
     if (ny <= r + field_top || ny >= field_bottom - r) {
-        effect_start(3);
+        effect_start(effect_object_knock);
         b.vy = wrap16(-b.vy);
         if (s >= crash) cs.object_crashed = 1;
     }

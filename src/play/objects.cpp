@@ -19,6 +19,7 @@
 #include "random.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_numbers.h"
 #include "status_line.h"
 
 namespace {
@@ -148,10 +149,10 @@ void break_object(int16_t slot) {
         add_score(b.kind == 1 ? 10 : 100);
         show_score();
         b.kind = 0;
-        effect_start(4);
+        effect_start(effect_removed);
         return;
     }
-    effect_start(5);
+    effect_start(effect_split);
     add_score(20 * b.kind - 10);
     show_score();
     b.kind--;
@@ -184,7 +185,7 @@ void break_object(int16_t slot) {
     const int16_t odds = wrap16(7 + (game.chapter >= 10) + (game.chapter >= 20));
     const int16_t draw = random_below(odds);
     if ((draw >= 7 || game.chapter >= 51) && b.kind == 1) {
-        effect_start(8);
+        effect_start(effect_turns_hostile);
         b.kind = -1;
         b.timer = 50;
         if (game.chapter >= 51 && piece) {
@@ -200,7 +201,7 @@ void merge_objects(int16_t slot, int16_t partner) {
     Body& p = cs.bodies[partner];
     const bool mergeable = b.kind == 1 || (b.kind == 2 && game.chapter >= 30);
     if (!mergeable || p.kind != b.kind || cs.merge_cooldown != 0) return;
-    effect_start(6);
+    effect_start(effect_merge);
     restore_body(partner);
     b.kind++;
     draw_body(slot);
@@ -210,7 +211,7 @@ void merge_objects(int16_t slot, int16_t partner) {
 
 void ball_lost() {
     ChapterState& cs = chapter_state;
-    effect_start(7);
+    effect_start(effect_ball_lost);
     game.balls_left--;
     for (int16_t i = 1; i <= object_slots; i++) {
         if (!spark_slot(i)) continue;
@@ -223,44 +224,45 @@ void ball_lost() {
     const Body& ball = cs.bodies[0];
     draw_pattern(wrap16(ball.x - 15), wrap16(ball.y - 15), pattern_handles[pattern_lost_ball]);
     wait_frames(10);
-    tune_once(4);
+    tune_once(song_ball_lost);
 }
 
-void clear_chapter() {
-    ChapterState& cs = chapter_state;
-    set_palette_entry(15, 7, 15, 13);
-    if (cs.no_hit == 1) {
-        effect_wait_end();
-        tune_once(7);
-        set_text_colours(3, 3, 2);
-        draw_text_scaled(32, 112, 2, "NO-HITTING CLEAR!!");
-        wait_frames(30);
-        set_text_colours(15, 15, 2);
-        draw_text_scaled(96, 224, 2, "SPECIAL BONUS!");
-        wait_frames(30);
-        set_text_colours(14, 14, 2);
-        const int16_t n = wrap16((game.chapter + 19) / 20);
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%d", n);
-        char figure[] = "00000";
-        figure[0] = digits[0];
-        draw_text_scaled(176, 288, 2, figure);
-        draw_text_scaled(352, 288, 2, "PTS.");
-        add_score(1000 * n);
-        set_text_colours(2, 2, 0);
-        show_score();
-        wait_frames(80);
-        music_wait_end();
-        erase_text_row(6, 14, 14);
-        erase_text_row(11, 18, 10);
-        draw_body(0);
-    } else {
-        set_text_colours(3, 3, 2);
-        draw_text_scaled(224, 112, 2, "CLEAR!");
-    }
+namespace {
+
+// "NO-HITTING CLEAR!!" and the special bonus: 1000 points for every 20 chapters begun.
+void special_bonus() {
     effect_wait_end();
-    tune_once(3);
-    if (cs.no_hit == 0) wait_frames(25);
+    tune_once(song_no_hit_clear);
+    set_text_colours(3, 3, 2);
+    draw_text_scaled(32, 112, 2, "NO-HITTING CLEAR!!");
+    wait_frames(30);
+    set_text_colours(15, 15, 2);
+    draw_text_scaled(96, 224, 2, "SPECIAL BONUS!");
+    wait_frames(30);
+    set_text_colours(14, 14, 2);
+    const int16_t n = wrap16((game.chapter + 19) / 20);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%d", n);
+    char figure[] = "00000";
+    figure[0] = digits[0];
+    draw_text_scaled(176, 288, 2, figure);
+    draw_text_scaled(352, 288, 2, "PTS.");
+    add_score(1000 * n);
+    set_text_colours(2, 2, 0);
+    show_score();
+    wait_frames(80);
+    music_wait_end();
+    erase_text_row(6, 14, 14);
+    erase_text_row(11, 18, 10);
+    draw_body(0);
+}
+
+// The chapter's bonus (10 points a chapter, shown as 100) and, below chapter 51, one
+// more ball. After the special bonus its two short pauses are left out.
+void chapter_bonus(bool paused) {
+    effect_wait_end();
+    tune_once(song_chapter_clear);
+    if (paused) wait_frames(25);
     set_text_colours(15, 15, 2);
     draw_text_scaled(96, 224, 2, "BONUS");
     char figure[5];
@@ -271,7 +273,7 @@ void clear_chapter() {
     add_score(10 * game.chapter);
     set_text_colours(2, 2, 0);
     show_score();
-    if (cs.no_hit == 0) wait_frames(25);
+    if (paused) wait_frames(25);
     if (game.chapter < 51) {
         set_text_colours(4, 4, 2);
         draw_text_scaled(16, 288, 2, "YOUR BALL EXTENDED!");
@@ -280,26 +282,43 @@ void clear_chapter() {
         show_balls();
     }
     wait_frames(60);
-    if (game.chapter == 60) {
-        set_text_colours(4, 4, 2);
-        draw_text_scaled(64, 288, 2, "LEFT BALL BONUS");
-        set_text_colours(2, 15, 2);
-        draw_text_scaled(48, 336, 2, "1BALL  10000PTS.");
-        draw_text_scaled(224, 336, 2, ":");
-        while (game.balls_left > 1) {
-            game.balls_left--;
-            game.score = game.score > 65535 - 1000 ? uint16_t{65535}
-                                                   : static_cast<uint16_t>(game.score + 1000);
-            set_text_colours(2, 2, 0);
-            show_balls();
-            show_score();
-            effect_start(4);
-            wait_frames(10);
-        }
-        game.balls_left = -9;
-        effect_start(9);
-        effect_wait_end();
+}
+
+// The last chapter pays 1000 points for each ball left but one, and ends the game.
+void left_ball_bonus() {
+    set_text_colours(4, 4, 2);
+    draw_text_scaled(64, 288, 2, "LEFT BALL BONUS");
+    set_text_colours(2, 15, 2);
+    draw_text_scaled(48, 336, 2, "1BALL  10000PTS.");
+    draw_text_scaled(224, 336, 2, ":");
+    while (game.balls_left > 1) {
+        game.balls_left--;
+        game.score =
+            game.score > 65535 - 1000 ? uint16_t{65535} : static_cast<uint16_t>(game.score + 1000);
+        set_text_colours(2, 2, 0);
+        show_balls();
+        show_score();
+        effect_start(effect_removed);
+        wait_frames(10);
     }
+    game.balls_left = -9;
+    effect_start(effect_chime);
+    effect_wait_end();
+}
+
+} // namespace
+
+void clear_chapter() {
+    const ChapterState& cs = chapter_state;
+    set_palette_entry(15, 7, 15, 13);
+    if (cs.no_hit == 1) {
+        special_bonus();
+    } else {
+        set_text_colours(3, 3, 2);
+        draw_text_scaled(224, 112, 2, "CLEAR!");
+    }
+    chapter_bonus(cs.no_hit == 0);
+    if (game.chapter == 60) left_ball_bonus();
     game.chapter++;
     if (cs.crashed) ball_lost();
 }

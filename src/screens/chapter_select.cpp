@@ -8,12 +8,11 @@
 #include "machine/waits.h"
 #include "sound/effects.h"
 #include "sound/music.h"
+#include "sound/sound_numbers.h"
 #include "title_screen.h"
 
 namespace {
 constexpr int16_t first_chapter = 1, last_chapter = 50;
-constexpr int16_t select_song = 8;
-constexpr int16_t start_effect = 9;
 constexpr uint16_t step_ticks = 12, idle_ticks = 5;
 
 // The chapter number, big, with a colour-7 edge up and left and colour 3 down and right.
@@ -78,7 +77,7 @@ int16_t select_chapter() {
         wait_frames(1);
     }
     effect_wait_end();
-    music_select(select_song);
+    music_select(song_chapter_select);
     music_start();
     music_repeat_on();
     frame_ticks_set(0);
@@ -113,6 +112,6 @@ int16_t select_chapter() {
     }
     show_page(0);
     music_stop();
-    if (chapter != 0) effect_start(start_effect);
+    if (chapter != 0) effect_start(effect_chime);
     return chapter;
 }

@@ -22,8 +22,9 @@ constexpr int line_piece = 127; // the longest line the reader takes in one go
 
 const ScoreEntry default_entry = {0, 0, "------------", "00/00/00", "00:00:00"};
 
-// The file read as a text file: CR LF comes in as LF, and a line is read in pieces of
-// at most 127 characters (its LF counted), each piece taken as a line of its own.
+// The file read as a text file: CR LF comes in as LF, the byte 0x1A ends the text
+// wherever it stands (as in zelb.dat), and a line is read in pieces of at most 127
+// characters (its LF counted), each piece taken as a line of its own.
 // Returns the length of the piece without its LF, or -1 at the end of the file.
 int read_line_piece(FILE* f, char* line) {
     int n = 0;
@@ -31,6 +32,10 @@ int read_line_piece(FILE* f, char* line) {
     while (n < line_piece) {
         int c = std::getc(f);
         if (c == EOF) break;
+        if (c == 0x1A) { // nothing after it is read
+            std::fseek(f, 0, SEEK_END);
+            break;
+        }
         any = true;
         if (c == '\r') {
             int next = std::getc(f);

@@ -15,9 +15,9 @@
 #include "platform/clock.h"
 #include "platform/graphics_memory.h"
 #include "sound/music.h"
+#include "sound/sound_numbers.h"
 
 namespace {
-constexpr int16_t opening_song = 9;
 constexpr uint8_t presents_attribute = 0x21; // blue
 
 // Read-modify-write into one plane: 0xCE reaches the blue plane, 0xCD the red one.
@@ -120,7 +120,7 @@ void opening_animation() {
 }
 
 void play_opening() {
-    music_select(opening_song);
+    music_select(song_opening);
     music_start();
     music_repeat_off();
     opening_animation();

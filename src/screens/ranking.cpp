@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "play/status_line.h"
 #include "sound/music.h"
+#include "sound/sound_numbers.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void after_game_scores() {
     draw_ranking(-1);
     show_page(0);
     if (game.score > high_scores[score_entries - 1].score) {
-        music_select(1);
+        music_select(song_name_entry);
         music_start();
         music_repeat_on();
         const int16_t i = enter_high_score();

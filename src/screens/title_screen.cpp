@@ -10,11 +10,11 @@
 #include "machine/waits.h"
 #include "ranking.h"
 #include "sound/effects.h"
+#include "sound/sound_numbers.h"
 #include "title_picture.h"
 
 namespace {
 constexpr int16_t passes_per_page = 120; // about 240 frames
-constexpr int16_t start_effect = 9;
 constexpr uint16_t esc_code = key::esc, q_code = key::q;
 
 // The big name with a colour-7 edge on its left and a colour-8 edge on its right.
@@ -100,6 +100,6 @@ int16_t title_screen() {
     clear_drawing_page();
     draw_to_page(0);
     if (k == esc_code || k == q_code) return 1;
-    effect_start(start_effect);
+    effect_start(effect_chime);
     return 0;
 }

@@ -17,17 +17,17 @@
 #include "screens/ranking.h"
 #include "screens/title_screen.h"
 #include "sound/music.h"
+#include "sound/sound_numbers.h"
 
 namespace {
 constexpr int16_t start_balls = 3;
 constexpr int16_t last_chapter = 60;
 constexpr int16_t latest_continue_chapter = 50;
-constexpr int16_t game_over_tune = 5;
 
 // Drawn over the playfield that chapter play left; 1 when the player continues.
 uint16_t game_over() {
     music_wait_end();
-    music_select(game_over_tune);
+    music_select(song_game_over);
     music_start();
     music_repeat_off();
     set_text_colours(4, 4, 2);

@@ -25,6 +25,8 @@ int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
         std::puts("ZELBORAT ver1.23 for Linux");
         return 0;
     }
+    // Before the window: a stop asked for by a signal takes the game's own shutdown.
+    host_signals_install();
     bool headless = options.headless || !display_backend.open;
     HostBackend backend = headless ? headless_backend() : display_backend;
     if (!headless && !backend.open(options, error)) {

@@ -139,6 +139,21 @@ int show_window() {
         std::fprintf(stderr, "zelbpic: no window: %s\n", SDL_GetError());
         return 1;
     }
+    // Without a display SDL falls back to a window nobody can see, which would wait
+    // for a key nobody can press. Only a driver the person chose by name is taken.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(chosen && *chosen)) {
+        SDL_Quit();
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            std::fprintf(stderr, "zelbpic: no window: the display %s does not answer", display);
+        else
+            std::fputs("zelbpic: no window: DISPLAY is not set", stderr);
+        std::fputs(" (zelbpic --png OUT.png writes the picture)\n", stderr);
+        return 1;
+    }
     int w = 640, h = 480;
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= 1280 && desktop.h >= 1000) {

@@ -335,6 +335,10 @@ TEST_F(ChapterFileTest, SearchEndsAndTheirProblems) {
         {find_chapter_header(path, 0, h), SearchEnd::end_of_file, 0, "without a header"},
         {find_chapter_header("/nonexistent/zelb.dat", 1, h), SearchEnd::no_file, 0,
          "cannot be opened"},
+        // A folder of that name is no chapter file either, and no empty one.
+        {find_chapter_header(testing::TempDir().c_str(), 1, h), SearchEnd::no_file, 0,
+         "cannot be opened"},
+        {find_wall(testing::TempDir().c_str(), 1, 1, w), SearchEnd::no_file, 0, "cannot be opened"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.result.end, c.end) << c.problem_part;

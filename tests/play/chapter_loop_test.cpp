@@ -439,6 +439,26 @@ TEST_F(ChapterLoopTest, StepLastsItsFrames) {
     }
 }
 
+TEST_F(ChapterLoopTest, AStepTakesAFrameOfWorkAtTheLeast) {
+    // A step's work takes a frame of machine time, so even without any wait (/D0)
+    // the ball moves one step a frame; from /D2 on the wait is the longer.
+    write_chapters(quiet_chapters);
+    const struct {
+        uint16_t step_frames;
+        uint64_t frames; // for 60 steps
+    } cases[] = {{0, 60}, {1, 60}, {2, 120}};
+    for (const auto& c : cases) {
+        game.step_frames = c.step_frames;
+        ASSERT_TRUE(chapter_set_up());
+        const uint64_t start = machine_clock.vsync_count;
+        for (int i = 0; i < 60; i++) ASSERT_FALSE(game_step()) << i;
+        const uint64_t frames = machine_clock.vsync_count - start;
+        EXPECT_GE(frames + 1, c.frames) << c.step_frames;
+        EXPECT_LE(frames, c.frames) << c.step_frames;
+        clear_pages();
+    }
+}
+
 struct RunResult {
     std::vector<uint8_t> pages;
     uint16_t score;
@@ -456,36 +476,45 @@ TEST_F(ChapterLoopTest, ScriptTwiceAndItsReplayGiveTheSameChapter) {
                                "wait 20\nrelease UP\npress RIGHT\nwait 40\nrelease RIGHT\n"
                                "at 600\npress Q\nwait 5\npress Y\n";
     const std::string replay = testing::TempDir() + "chapter.replay";
-    auto run = [&](HostOptions o) {
-        start_play_machine(o);
-        ready_for_play();
-        write_chapters(chapters);
-        if (!o.record_file.empty()) {
-            std::string error;
-            EXPECT_TRUE(host_begin_recording({}, error)) << error;
-        }
-        game.chapter = 20;
-        game.balls_left = 3;
-        EXPECT_EQ(play(), -1000);
-        host_finish();
-        RunResult r{pages(), game.score, game.balls_left, {}, machine_clock.vsync_count};
-        for (auto& v : r.randoms) v = random_next();
-        return r;
-    };
-    HostOptions first;
-    first.input_file = write_temp_file("script.txt", script);
-    first.record_file = replay;
-    const RunResult a = run(first);
-    HostOptions second;
-    second.input_file = first.input_file;
-    const RunResult b = run(second);
-    HostOptions third;
-    third.replay_file = replay;
-    const RunResult c = run(third);
-    EXPECT_TRUE(a == b);
-    EXPECT_TRUE(a == c);
-    EXPECT_GT(a.frames, 150u); // a chapter played for a while, not cut short
-    EXPECT_NE(a.balls, 3);
+    // At the default pace and at /D0, where the step's work alone paces the ball.
+    const struct {
+        uint16_t step_frames;
+        uint64_t played; // frames the chapter lasts at the least
+    } paces[] = {{3, 150}, {0, 130}};
+    for (const auto [step_frames, played] : paces) {
+        auto run = [&](HostOptions o) {
+            start_play_machine(o);
+            ready_for_play();
+            game.step_frames = step_frames;
+            write_chapters(chapters);
+            if (!o.record_file.empty()) {
+                std::string error;
+                EXPECT_TRUE(host_begin_recording({}, error)) << error;
+            }
+            game.chapter = 20;
+            game.balls_left = 3;
+            EXPECT_EQ(play(), -1000);
+            host_finish();
+            RunResult r{pages(), game.score, game.balls_left, {}, machine_clock.vsync_count};
+            for (auto& v : r.randoms) v = random_next();
+            return r;
+        };
+        HostOptions first;
+        first.input_file = write_temp_file("script.txt", script);
+        first.record_file = replay;
+        const RunResult a = run(first);
+        HostOptions second;
+        second.input_file = first.input_file;
+        const RunResult b = run(second);
+        HostOptions third;
+        third.replay_file = replay;
+        const RunResult c = run(third);
+        SCOPED_TRACE(step_frames);
+        EXPECT_TRUE(a == b);
+        EXPECT_TRUE(a == c);
+        EXPECT_GT(a.frames, played); // a chapter played for a while, not cut short
+        EXPECT_NE(a.balls, 3);
+    }
 }
 
 } // namespace

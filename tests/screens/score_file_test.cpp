@@ -145,6 +145,14 @@ std::vector<LoadCase> load_cases() {
          1,
          4,
          {}},
+        // 0x1A ends the text, as in zelb.dat: a line cut by it fails the checks, and
+        // nothing after it is read, so the entries after it are missing.
+        {"eof_mark_inside_a_line",
+         sample_with({{4, "050000 07 ACE\x1a         92/05/03 21:05:09"}}),
+         1,
+         4,
+         {}},
+        {"eof_mark_after_a_whole_line", sample_with({{3, sample_lines[3] + "\x1a"s}}), 1, 4, {}},
         {"kana_and_a_lone_cr_kept",
          sample_with({{3, "050000 03 \xb1\xb2\r\x7f CD    ! 90/06/07 08:09:10"}}),
          0,

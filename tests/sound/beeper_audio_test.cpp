@@ -135,9 +135,10 @@ TEST_F(SoundTest, headless_wav_capture_holds_the_same_audio) {
         }
     };
     std::string path = testing::TempDir() + "/capture.wav";
-    ASSERT_TRUE(wav_capture_open(path));
+    std::string wav_error;
+    ASSERT_TRUE(wav_capture_open(path, wav_error));
     play(true);
-    ASSERT_TRUE(wav_capture_close());
+    ASSERT_TRUE(wav_capture_close(wav_error));
     start_headless_machine();
     play(false);
     std::vector<int16_t> direct = render_all();
@@ -190,7 +191,8 @@ TEST_F(SoundTest, the_change_log_nobody_reads_keeps_only_the_newest) {
 // it asks again it skips the changes it missed and plays the state they left.
 TEST_F(SoundTest, a_stalled_speaker_skips_to_the_state_it_missed) {
     std::string path = testing::TempDir() + "/stall.wav";
-    ASSERT_TRUE(wav_capture_open(path));
+    std::string wav_error;
+    ASSERT_TRUE(wav_capture_open(path, wav_error));
     std::vector<int16_t> out(audio_rate / 10);
     audio_render(out.data(), 64, 0); // the speaker listens from here on
     for (int i = 0; i < 3 * static_cast<int>(beeper_log_capacity); i++) {
@@ -208,7 +210,7 @@ TEST_F(SoundTest, a_stalled_speaker_skips_to_the_state_it_missed) {
     int crossings = 0;
     for (size_t i = 2400; i + 1 < out.size(); i++) crossings += (out[i] < 0) != (out[i + 1] < 0);
     EXPECT_NEAR(crossings, 2 * 1000 * (out.size() - 2400) / audio_rate, 4);
-    EXPECT_TRUE(wav_capture_close());
+    EXPECT_TRUE(wav_capture_close(wav_error));
 }
 
 // A capture that reaches the most a WAV header can count stops there: the file is
@@ -217,8 +219,9 @@ TEST_F(SoundTest, a_full_wav_capture_stops_with_a_valid_header) {
     EXPECT_LE(36 + 2 * wav_max_frames, UINT32_MAX); // the largest that fits, no smaller
     EXPECT_GT(36 + 2 * (wav_max_frames + 1), uint64_t{UINT32_MAX});
     std::string path = testing::TempDir() + "/full.wav";
+    std::string wav_error;
     const uint64_t limit = 4800; // a tenth of a second stands in for 12 hours
-    ASSERT_TRUE(wav_capture_open(path, nullptr, limit));
+    ASSERT_TRUE(wav_capture_open(path, wav_error, limit));
     testing::internal::CaptureStderr();
     beeper_set_divisor(2458); // 1 kHz
     beeper_set_gate(true);
@@ -227,7 +230,7 @@ TEST_F(SoundTest, a_full_wav_capture_stops_with_a_valid_header) {
         wav_capture_pump(clock_now_ns());
     }
     std::string reason;
-    EXPECT_TRUE(wav_capture_close(&reason)) << reason;
+    EXPECT_TRUE(wav_capture_close(reason)) << reason;
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(path + ": the WAV file is full (4800 samples"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "told more than once:\n" << said;

@@ -101,7 +101,10 @@ TEST(ZelbtoolPack, ThenUnpackGivesThePictureBack) {
             rgb[y * picture_width + x] = title_rgb(c);
         }
     std::string dir = testing::TempDir();
-    ASSERT_TRUE(write_png_rgb(dir + "pack-in.png", rgb.data(), picture_width, picture_height));
+    std::string png_error;
+    ASSERT_TRUE(
+        write_png_rgb(dir + "pack-in.png", rgb.data(), picture_width, picture_height, png_error))
+        << png_error;
     ProgramResult pack = run_program("zelbtool pack " + dir + "pack-in.png " + dir + "pack.zpic");
     ASSERT_EQ(pack.status, 0) << pack.out;
     std::vector<uint8_t> packed = read_bytes(dir + "pack.zpic");
@@ -130,8 +133,12 @@ TEST(ZelbtoolPack, RefusesWhatIsNotAPackedPicture) {
     std::string dir = testing::TempDir();
     std::vector<uint32_t> rgb(picture_width * picture_height, title_rgb(2));
     rgb[3 * picture_width + 17] = 0x123456;
-    ASSERT_TRUE(write_png_rgb(dir + "foreign.png", rgb.data(), picture_width, picture_height));
-    ASSERT_TRUE(write_png_rgb(dir + "small.png", rgb.data(), picture_width, 200));
+    std::string png_error;
+    ASSERT_TRUE(
+        write_png_rgb(dir + "foreign.png", rgb.data(), picture_width, picture_height, png_error))
+        << png_error;
+    ASSERT_TRUE(write_png_rgb(dir + "small.png", rgb.data(), picture_width, 200, png_error))
+        << png_error;
     std::ofstream(dir + "short.zpic", std::ios::binary) << std::string(95999, '\0');
     std::ofstream(dir + "long.zpic", std::ios::binary) << std::string(96001, '\0');
     // 65 bytes that claim a picture of 37837 x 37837: refused before anything is made

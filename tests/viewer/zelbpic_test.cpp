@@ -146,6 +146,20 @@ TEST(Zelbpic, RefusesADamagedOrMissingLoanWithStatus1) {
     }
 }
 
+// Started by a person where there is no display, zelbpic says so and ends at once
+// instead of waiting in a window nobody can see; a driver chosen by name is taken.
+TEST(Zelbpic, NoDisplayIsRefusedWithStatus1) {
+    const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u " +
+                                   std::string(graphics_loan_variable) + " ";
+    ProgramResult r = run_program("zelbpic", no_display + "timeout 20 ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("zelbpic: no window: DISPLAY is not set"), std::string::npos) << r.out;
+    // A display that is named but is not there is refused the same way.
+    r = run_program("zelbpic", no_display + "DISPLAY=:9876 timeout 20 ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("the display :9876 does not answer"), std::string::npos) << r.out;
+}
+
 TEST(Zelbpic, TakesNoOtherArguments) {
     for (const char* args : {"extra", "--png", "--png a b"}) {
         ProgramResult r = run_program(std::string("zelbpic ") + args);

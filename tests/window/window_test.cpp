@@ -1,7 +1,7 @@
 // The window as a player meets it: the real zelb on a private X display (Xvfb with
 // openbox), SDL's dummy audio driver, keys typed through XTest, F12 screenshots,
-// Alt+Enter and the window manager's close request. Skipped, with the reason, where
-// no X server can be started.
+// Alt+Enter, the window manager's close request and the stop signals. Skipped, with
+// the reason, where no X server can be started.
 #include <gtest/gtest.h>
 
 #include "test_machine.h"
@@ -307,6 +307,29 @@ TEST_F(WindowTest, TheWindowManagersCloseRequestEndsTheRunWithStatus0) {
     EXPECT_NE(text.find(" end\n", quit), std::string::npos) << text;
 }
 
+// SIGHUP (a closed terminal), SIGINT and SIGTERM end a window run as the close button
+// does, through the game's own shutdown, with 128 + the signal's number.
+TEST_F(WindowTest, ASignalEndsTheRunThroughTheShutdown) {
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGHUP, 129}, {SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        const std::string replay = dir + "signal.replay";
+        Window w = start_zelb({"--record=" + replay});
+        ASSERT_NE(w, 0u);
+        ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+        ASSERT_EQ(kill(zelb, c.signal), 0);
+        EXPECT_EQ(wait_for_end(), c.status) << log();
+        EXPECT_NE(log().find("ZELBORAT ver1.23"), std::string::npos) << log();
+        const std::string text = read_whole_file(replay);
+        const auto quit = text.find(" quit\n");
+        ASSERT_NE(quit, std::string::npos) << text;
+        EXPECT_NE(text.find(" end\n", quit), std::string::npos) << text;
+    }
+}
+
 TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     std::string replay = dir + "run.replay";
     Window w = start_zelb({"/D5", "--record=" + replay, "--screenshot=" + dir + "window.png",
@@ -332,6 +355,40 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     std::string trace = read_whole_file(dir + "window.trace");
     EXPECT_EQ(trace, read_whole_file(dir + "headless.trace"));
     EXPECT_NE(trace.find("1D:41"), std::string::npos) << "the shifted A is not in the trace";
+}
+
+// zelb found through PATH and run from another folder: its text screen has its
+// characters and F12 writes into the game's folder, not the current one.
+TEST_F(WindowTest, StartedThroughPathF12WritesIntoTheGamesFolder) {
+    const char* old_path = std::getenv("PATH");
+    const std::string saved = old_path ? old_path : "";
+    // posix_spawnp looks the name up in this process's PATH.
+    setenv("PATH", (game + ":" + saved).c_str(), 1);
+    std::string error;
+    std::vector<std::string> env = x_session::child_environment(x.display);
+    zelb = x_session::spawn({"zelb"}, env, log_path(), error);
+    setenv("PATH", saved.c_str(), 1);
+    ASSERT_GT(zelb, 0) << error;
+    Window w = x.wait_for_window("ZELBORAT", zelb);
+    ASSERT_NE(w, 0u) << log();
+    x_session::pause_ms(200);
+    x.tap(XK_F12);
+    std::string said;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        said = log();
+        if (said.find(".png (frame ") != std::string::npos) break;
+        x_session::pause_ms(20);
+    }
+    auto at = said.find("zelb: screenshot ");
+    ASSERT_NE(at, std::string::npos) << said;
+    std::string path = said.substr(at + 17, said.find(" (frame ", at) - at - 17);
+    // The running program names its folder without links.
+    const std::string real_game = std::filesystem::canonical(game).string() + "/";
+    EXPECT_EQ(path.rfind(real_game + "zelb-", 0), 0u) << path;
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(said.find("shows no characters"), std::string::npos) << said;
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
 }
 
 // The title picture program never ends here: the window still answers while it runs,
