@@ -24,6 +24,9 @@ void clear_polls() {
 }
 
 uint64_t timer_time_ns(uint64_t base_ns, uint64_t clocks) {
+    // The timer is loaded again at every tick, so its count stays small and the product
+    // fits 64 bits; the wide form is the same number, for a count that ran long.
+    if (clocks < (uint64_t{1} << 34)) return base_ns + clocks * 1000000000u / pit_clock_hz;
     return base_ns + static_cast<uint64_t>(static_cast<unsigned __int128>(clocks) * 1000000000u /
                                            pit_clock_hz);
 }
@@ -145,7 +148,13 @@ void clock_poll(Poll source, uint32_t arg) {
         c.poll_touched[c.poll_touched_count++] = slot;
     }
     count++;
-    run_until(c.now_ns + poll_cost_ns);
+    // Most reads find no interrupt due before their cost has passed.
+    const uint64_t t = c.now_ns + poll_cost_ns;
+    if (t < next_event_ns()) {
+        c.now_ns = t;
+        return;
+    }
+    run_until(t);
 }
 
 void clock_wait_next_event() {
