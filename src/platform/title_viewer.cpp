@@ -42,8 +42,10 @@ void lend(GraphicsLoan& loan) {
     std::memcpy(loan.planes, g.planes[g.drawing_page], sizeof loan.planes);
 }
 
+} // namespace
+
 // The child may have left anything in the header; only the planes are taken as they are.
-void take_back(const GraphicsLoan& loan) {
+void take_back_loan(const GraphicsLoan& loan) {
     auto& g = graphics_memory;
     std::memcpy(g.planes[g.drawing_page], loan.planes, sizeof loan.planes);
     gfx_set_display(loan.display_on != 0);
@@ -51,6 +53,8 @@ void take_back(const GraphicsLoan& loan) {
     gfx_set_line_doubled(loan.line_doubled != 0);
     gfx_set_shown_page(loan.shown_page & 1);
 }
+
+namespace {
 
 // The game's environment with the loan's variable set to fd (any older value dropped).
 std::vector<std::string> child_environment(int fd) {
@@ -180,7 +184,7 @@ bool show_title_picture_from_loan(const char* viewer_path) {
     bool started = spawn_viewer(viewer_path, fd, how);
     // A viewer cut short leaves half a picture: the pages stay as they were. Closed by
     // the player, the run ends at the next frame, so nothing more is said.
-    if (started && how == Wait::done) take_back(*loan);
+    if (started && how == Wait::done) take_back_loan(*loan);
     munmap(map, sizeof(GraphicsLoan));
     close(fd);
     clock_note_activity();

@@ -15,3 +15,8 @@ bool show_title_picture_from_loan(const char* viewer_path);
 constexpr int headless_viewer_limit_s = 10;
 // SIGTERM first; a viewer that has not ended after this is killed.
 constexpr int viewer_grace_ms = 500;
+
+struct GraphicsLoan;
+// What the viewer left in the loan, taken into the drawing page and the display
+// state: the planes as they are, each display flag read as on or off.
+void take_back_loan(const GraphicsLoan& loan);
