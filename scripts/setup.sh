@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           unifont xvfb xauth sox libx11-dev libxtst-dev openbox clang-format)
 missing=()
 for p in "${packages[@]}"; do
