@@ -277,6 +277,82 @@ TEST_F(WindowTest, F12InAClosedFolderWritesInThePlayersOwnFolder) {
             << entry.path();
 }
 
+// What the window shows, as 3 bytes a pixel; empty if it cannot be read.
+Picture grab(x_session::Session& x, Window w) {
+    Picture p;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x.x, w, &a) || a.width <= 0 || a.height <= 0) return p;
+    XImage* image = XGetImage(x.x, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return p;
+    p.width = a.width;
+    p.height = a.height;
+    p.rgb.reserve(static_cast<size_t>(a.width) * a.height * 3);
+    for (int yy = 0; yy < a.height; yy++)
+        for (int xx = 0; xx < a.width; xx++) {
+            unsigned long v = XGetPixel(image, xx, yy);
+            p.rgb.push_back(static_cast<uint8_t>(v >> 16));
+            p.rgb.push_back(static_cast<uint8_t>(v >> 8));
+            p.rgb.push_back(static_cast<uint8_t>(v));
+        }
+    XDestroyImage(image);
+    return p;
+}
+
+// The window shows the picture the machine shows: once the opening's emblem stands
+// still (drawn band by band over many frames before), the window's own pixels are
+// those of F12's screenshot, which is composed whole from the machine. The emblem
+// stands for about a second, which a loaded machine may miss: a run that never finds
+// a still moment around an F12 is tried again, a still moment that differs is noted.
+TEST_F(WindowTest, TheWindowShowsTheMachinesPictureAfterItsPartialUpdates) {
+    bool matched = false;
+    int differed = 0;
+    std::string differing;
+    for (int run = 0; run < 3 && !matched; run++) {
+        Window w = start_zelb({});
+        ASSERT_NE(w, 0u);
+        ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+        // A still picture: two looks 150 ms apart that agree, F12, and a third look
+        // that agrees too, so F12 took the picture that stood in the window.
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+        while (!matched && std::chrono::steady_clock::now() < give_up) {
+            Picture before = grab(x, w);
+            x_session::pause_ms(150);
+            Picture now = grab(x, w);
+            if (now.rgb.empty() || now.rgb != before.rgb || colours(now) < 2) continue;
+            std::string old_log = log();
+            x.tap(XK_F12);
+            std::string found;
+            for (int waited = 0; waited < 5000 && found.empty(); waited += 20) {
+                std::string text = log();
+                auto at = text.find("zelb: screenshot ", old_log.size());
+                auto end = text.find(" (frame ", at);
+                if (at != std::string::npos && end != std::string::npos)
+                    found = text.substr(at + 17, end - at - 17);
+                else
+                    x_session::pause_ms(20);
+            }
+            ASSERT_FALSE(found.empty()) << "F12 wrote no screenshot:\n" << log();
+            x_session::pause_ms(150);
+            Picture after = grab(x, w), shot;
+            ASSERT_TRUE(read_png(found, shot)) << found;
+            if (after.rgb == now.rgb) {
+                if (shot.width == now.width && shot.height == now.height && shot.rgb == now.rgb) {
+                    matched = true;
+                } else {
+                    differed++;
+                    differing = found;
+                }
+            }
+            if (!matched && differed > 0 && found == differing) continue; // kept to be looked at
+            std::filesystem::remove(found);
+        }
+        x.ask_to_close(w);
+        EXPECT_EQ(wait_for_end(), 0) << log();
+    }
+    EXPECT_TRUE(matched) << (differed ? "the window showed another picture than " + differing
+                                      : std::string("the picture never stood still around an F12"));
+}
+
 TEST_F(WindowTest, F12SaysWhyAScreenshotCannotBeWritten) {
     Window w = start_zelb({});
     ASSERT_NE(w, 0u);

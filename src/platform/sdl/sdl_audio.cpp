@@ -35,7 +35,7 @@ void callback(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     size_t frames = static_cast<size_t>(len) / 2;
     uint64_t now = a.real_clock();
-    uint64_t wanted = now > a.latency_ns ? (now - a.latency_ns) * 3 / 62500 : 0;
+    uint64_t wanted = now > a.latency_ns ? samples_from_ns(now - a.latency_ns) : 0;
     int64_t error = static_cast<int64_t>(wanted) - static_cast<int64_t>(a.rendered_frames);
     if (!a.started || error > resync_frames || error < -resync_frames) {
         a.rendered_frames = wanted;
@@ -48,7 +48,7 @@ void callback(void*, Uint8* stream, int len) {
         else if (a.drift < -nudge_frames && a.rendered_frames > 0)
             a.rendered_frames--;
     }
-    audio_render(out, frames, a.rendered_frames * 62500 / 3);
+    audio_render(out, frames, ns_from_samples(a.rendered_frames));
     a.rendered_frames += frames;
 }
 } // namespace

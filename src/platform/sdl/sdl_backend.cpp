@@ -19,8 +19,10 @@
 #include "platform/input_events.h"
 #include "platform/key_map.h"
 #include "platform/pause.h"
+#include "platform/picture_changes.h"
 #include "platform/screenshot.h"
 #include "platform/sound_board.h"
+#include "present_path.h"
 #include "sdl_audio.h"
 
 namespace {
@@ -34,7 +36,17 @@ struct Window {
     uint64_t start_counter = 0;
     uint64_t counter_hz = 1;
     std::vector<uint32_t> picture;
+    // What the last picture was made from: only the bands that changed are drawn
+    // again, and an unchanged machine not at all.
     PictureWatch picture_watch;
+    // Where the only GL is a software rasteriser, the window's own surface with
+    // updated rectangles costs a fraction of the GL renderer (no texture upload,
+    // no rasteriser threads): the picture is scaled into it here.
+    bool surface_path = false;
+    SDL_Surface* surface = nullptr; // the surface drawn last; a new one is drawn whole
+    std::vector<int> column_map;    // window column -> picture column, for its width
+    int skipped_presents = 0;       // in a row, while behind the real clock
+    uint64_t let_go_ns = 0;         // lags too long to catch up, let go (pauses not counted)
     uint8_t lines = 0;
     bool pad_pause_held = false; // a controller's pause input was held at the last look
     // The text the host's layout types for a key the player moved elsewhere is not
@@ -45,10 +57,12 @@ struct Window {
 };
 Window win;
 
-// A game that falls further behind the real clock than this (a busy host, a stalled
-// window) is not raced to catch up: the real clock's start moves on instead, and the
-// game goes on at its own pace from there, its run unchanged.
-constexpr uint64_t max_lag_ns = 20000000;
+// A game behind the real clock (a slow present, a busy moment of the host) catches
+// up: its next events come at once until it is on time again, so the 56.42 syncs a
+// second keep their count. Only a game further behind than this (a stalled window,
+// a suspended machine) is not raced: the real clock's start moves on instead, and
+// the game goes on at its own pace from there, its run unchanged.
+constexpr uint64_t max_lag_ns = 250000000;
 std::atomic<uint64_t> forgotten_lag_ns{0}; // read by the audio thread too
 
 uint64_t real_now_ns() {
@@ -58,15 +72,36 @@ uint64_t real_now_ns() {
     return ns - forgotten_lag_ns.load();
 }
 
-void sleep_until_ns(uint64_t t) {
+// Lateness is measured against the event's own time, never against the earlier
+// moment it was allowed to come at.
+void sleep_until_ns(uint64_t earliest, uint64_t due) {
     for (;;) {
         uint64_t now = real_now_ns();
-        if (now >= t) {
-            if (now - t > max_lag_ns) forgotten_lag_ns += now - t;
+        if (now >= earliest) {
+            if (now > due && now - due > max_lag_ns) {
+                forgotten_lag_ns += now - due;
+                win.let_go_ns += now - due;
+            }
             return;
         }
-        std::this_thread::sleep_for(std::chrono::nanoseconds(t - now));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(earliest - now));
     }
+}
+
+// Behind the real clock by a frame or more, the picture waits for the frame that
+// catches up (what changed meanwhile is kept and shown then); a game that never
+// catches up is still shown every few frames.
+constexpr int max_skipped_presents = 4;
+
+bool skip_this_present() {
+    if (pause_state.paused) return false; // machine time stands, the real clock runs on
+    bool behind = real_now_ns() >= vsync_time_ns(machine_clock.vsync_count + 1);
+    if (!behind || win.skipped_presents >= max_skipped_presents) {
+        win.skipped_presents = 0;
+        return false;
+    }
+    win.skipped_presents++;
+    return true;
 }
 
 void toggle_fullscreen() {
@@ -221,28 +256,93 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     }
 }
 
-void present() {
-    if (!picture_changed(win.picture_watch)) return;
-    host_compose_frame(win.picture.data());
-    if (pause_state.paused) pause_draw_label(win.picture.data()); // on the window's copy only
-    SDL_UpdateTexture(win.texture, nullptr, win.picture.data(), screen_width * 4);
+SDL_Rect window_place(int w, int h) {
+    return picture_place(w, h, win.square_pixels ? 640.0 / 400.0 : 4.0 / 3.0);
+}
+
+void present_texture(const PictureChanges& changes) {
+    int runs[picture_bands][2];
+    int n = changed_band_runs(changes, runs);
+    for (int i = 0; i < n; i++) {
+        SDL_Rect rows{0, runs[i][0] * band_rows, screen_width,
+                      (runs[i][1] - runs[i][0]) * band_rows};
+        SDL_UpdateTexture(win.texture, &rows, &win.picture[rows.y * screen_width],
+                          screen_width * 4);
+    }
     int w, h;
     SDL_GetRendererOutputSize(win.renderer, &w, &h);
-    double aspect = win.square_pixels ? 640.0 / 400.0 : 4.0 / 3.0;
-    SDL_Rect dst;
-    if (w > h * aspect) {
-        dst.h = h;
-        dst.w = static_cast<int>(h * aspect + 0.5);
-    } else {
-        dst.w = w;
-        dst.h = static_cast<int>(w / aspect + 0.5);
-    }
-    dst.x = (w - dst.w) / 2;
-    dst.y = (h - dst.h) / 2;
+    SDL_Rect dst = window_place(w, h);
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
     SDL_RenderClear(win.renderer);
     SDL_RenderCopy(win.renderer, win.texture, nullptr, &dst);
     SDL_RenderPresent(win.renderer);
+}
+
+// Nearest-pixel scaling of the changed bands into the window surface; a new surface
+// (the window was resized) is cleared and drawn whole.
+void present_surface(PictureChanges changes) {
+    SDL_Surface* s = SDL_GetWindowSurface(win.window);
+    if (!surface_takes_rgb(s)) return;
+    SDL_Rect dst = window_place(s->w, s->h);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    bool whole = s != win.surface || static_cast<int>(win.column_map.size()) != dst.w;
+    if (whole) {
+        win.surface = s;
+        win.column_map.resize(static_cast<size_t>(dst.w));
+        for (int x = 0; x < dst.w; x++) win.column_map[x] = x * screen_width / dst.w;
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        for (bool& b : changes.band) b = true;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    int runs[picture_bands][2];
+    int n = changed_band_runs(changes, runs);
+    SDL_Rect rects[picture_bands];
+    for (int i = 0; i < n; i++) {
+        // Window rows whose picture row falls in the run.
+        int top = (runs[i][0] * band_rows * dst.h + screen_height - 1) / screen_height;
+        int end = (runs[i][1] * band_rows * dst.h + screen_height - 1) / screen_height;
+        auto window_row = [&](int y) {
+            return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                               (dst.y + y) * s->pitch) +
+                   dst.x;
+        };
+        for (int y = top; y < end; y++) {
+            const int source = y * screen_height / dst.h;
+            uint32_t* to = window_row(y);
+            if (y > top && (y - 1) * screen_height / dst.h == source) {
+                std::memcpy(to, window_row(y - 1),
+                            static_cast<size_t>(dst.w) * 4); // a row shown twice
+                continue;
+            }
+            const uint32_t* from = &win.picture[source * screen_width];
+            if (dst.w == screen_width)
+                std::memcpy(to, from, screen_width * 4);
+            else
+                for (int x = 0; x < dst.w; x++) to[x] = from[win.column_map[x]];
+        }
+        rects[i] = SDL_Rect{dst.x, dst.y + top, dst.w, end - top};
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (whole)
+        SDL_UpdateWindowSurface(win.window);
+    else
+        SDL_UpdateWindowSurfaceRects(win.window, rects, n);
+}
+
+void present() {
+    if (skip_this_present()) return;
+    if (win.picture_watch.dirty) win.surface = nullptr; // redrawn whole, borders too
+    PictureChanges changes;
+    picture_changes(win.picture_watch, changes);
+    if (changes.count == 0) return;
+    compose_changed_bands(win.picture.data(), changes);
+    // On the window's copy only; the bands not composed again keep it from before (a
+    // pause that begins or ends makes the watch dirty, so every band is drawn then).
+    if (pause_state.paused) pause_draw_label(win.picture.data());
+    if (win.surface_path)
+        present_surface(changes);
+    else
+        present_texture(changes);
 }
 
 bool controller_connected() {
@@ -252,6 +352,9 @@ bool controller_connected() {
 }
 
 void shutdown() {
+    if (uint64_t lost = win.let_go_ns)
+        std::fprintf(stderr, "zelb: the game fell behind the real clock and let %llu ms go\n",
+                     static_cast<unsigned long long>(lost / 1000000));
     if (win.audio) sdl_audio_close();
     for (auto* c : win.controllers) SDL_GameControllerClose(c);
     win.controllers.clear();
@@ -297,35 +400,60 @@ bool open_window(const HostOptions& o, std::string& error) {
             while ((scale + 1) * 640 <= mode.w * 9 / 10 && (scale + 1) * height <= mode.h * 9 / 10)
                 scale++;
     }
-    win.window =
-        SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                         height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // With a GPU the window is made for GL at once, so that the GL renderer does not
+    // make it again (a second window mapped); without one GL is never loaded.
+    bool gpu = machine_has_gpu();
+    win.window = SDL_CreateWindow(
+        "ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, height * scale,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (gpu ? SDL_WINDOW_OPENGL : 0));
     if (!win.window) {
         error = std::string("no window can be opened: ") + SDL_GetError() +
                 " (use --headless to run without one)";
         SDL_Quit();
         return false;
     }
-    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!win.renderer) {
-        error = std::string("no renderer: ") + SDL_GetError();
-        return false;
+    if (gpu) {
+        win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+        if (win.renderer && renderer_is_software_gl(win.renderer)) {
+            SDL_DestroyRenderer(win.renderer);
+            win.renderer = nullptr;
+        }
     }
-    // The monitor at power-on is black: shown at once, before the controllers and the
-    // sound are set up, so the window has its first picture as early as it can.
-    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(win.renderer);
-    SDL_RenderPresent(win.renderer);
+    if (!win.renderer) {
+        // The window's own surface, drawn by us and sent to the display by the window
+        // system itself (not through a texture of SDL's).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+        win.surface_path = surface_takes_rgb(surface);
+        if (win.surface_path) {
+            // The monitor at power-on is black: shown at once, before the controllers
+            // and the sound are set up, so the window has its first picture early.
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            SDL_UpdateWindowSurface(win.window);
+        } else {
+            win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+            if (!win.renderer) {
+                error = std::string("no renderer: ") + SDL_GetError();
+                return false;
+            }
+        }
+    }
+    if (win.renderer) {
+        SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(win.renderer);
+        SDL_RenderPresent(win.renderer);
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "zelb: no game controllers: %s\n", SDL_GetError());
-    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+    if (win.renderer)
+        win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
+                                        SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
     win.picture.assign(screen_width * screen_height, 0);
     if (o.fullscreen) toggle_fullscreen();
     SDL_StartTextInput();
     win.start_counter = SDL_GetPerformanceCounter();
     forgotten_lag_ns = 0;
+    win.let_go_ns = 0;
     win.counter_hz = SDL_GetPerformanceFrequency();
     win.pad_pause_held = false;
     win.audio = sdl_audio_open(real_now_ns);

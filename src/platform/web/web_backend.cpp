@@ -58,8 +58,8 @@ uint64_t real_now_ns() {
 // The page wakes once a vertical sync: a sound-timer tick due before the next sync is
 // delivered with it (its beeper changes keep their machine time, and the sound plays a
 // frame and more behind), which spares the browser a wake-up for every tick.
-void sleep_until_ns(uint64_t t) {
-    t = std::max(t, machine_clock.next_vsync_ns);
+void sleep_until_ns(uint64_t earliest, uint64_t /*due*/) {
+    uint64_t t = std::max(earliest, machine_clock.next_vsync_ns);
     for (;;) {
         uint64_t now = real_now_ns();
         if (now >= t) {
