@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host_options.h"
+#include "output_file.h"
 #include "scan_codes.h"
 #include "sound_board.h"
 
@@ -627,9 +628,10 @@ void replay_record_frame(const std::vector<InputEvent>& events) {
     }
 }
 
-void replay_record_close(uint64_t last_frame) {
-    if (!record_file) return;
+bool replay_record_close(uint64_t last_frame, std::string& reason) {
+    if (!record_file) return true;
     std::fprintf(record_file, "%llu end\n", static_cast<unsigned long long>(last_frame));
-    std::fclose(record_file);
+    bool ok = output_file_close(record_file, reason);
     record_file = nullptr;
+    return ok;
 }

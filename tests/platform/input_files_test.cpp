@@ -160,7 +160,8 @@ TEST(Replay, RoundTrip) {
                                       {9, InputKind::quit, 0, 0, 0}};
     replay_record_frame(frame3);
     replay_record_frame(frame9);
-    replay_record_close(9);
+    std::string reason;
+    ASSERT_TRUE(replay_record_close(9, reason)) << reason;
     ReplayHeader back;
     std::vector<InputEvent> events;
     ASSERT_TRUE(load_replay(path, back, events, error)) << error;
@@ -189,7 +190,7 @@ TEST(Replay, OddGameOptionsReadBackByteForByte) {
     h.start_time = "2026-12-20T19:00:00";
     std::string error;
     ASSERT_TRUE(replay_record_open(path, h, error)) << error;
-    replay_record_close(4);
+    ASSERT_TRUE(replay_record_close(4, error)) << error;
     std::string text = read_whole_file(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text; // one args line
     ReplayHeader back;

@@ -78,6 +78,21 @@ TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
     EXPECT_NE(zelb("--max-frames=ten").out.find("usage:"), std::string::npos);
 }
 
+// A disk that fills during the run: every output file says so at the end, with the
+// system's reason, as the run's own end still reports its frames.
+TEST(ZelbCommandLine, AnOutputThatCannotBeWrittenWholeSaysWhyAtTheEnd) {
+    if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* option : {"--record", "--trace", "--wav", "--screenshot"}) {
+        Result r = zelb("--headless --max-frames=300 " + std::string(option) + "=/dev/full");
+        EXPECT_EQ(r.status, 0) << option << "\n" << r.out;
+        EXPECT_NE(r.out.find("zelb: stopped after 300 frames"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("zelb: /dev/full: cannot be written: No space left on device\n"),
+                  std::string::npos)
+            << option << "\n"
+            << r.out;
+    }
+}
+
 TEST(ZelbCommandLine, HeadlessRunWithScreenshotAndReplay) {
     std::string script = write_temp_file("cli-run.txt", "wait 30\ntap RETURN\n");
     std::string shot = testing::TempDir() + "cli-shot.png";
