@@ -598,15 +598,21 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
 }
 
 bool replay_record_open(const std::string& path, const ReplayHeader& header, std::string& error) {
+    std::string args = "args";
+    for (const auto& a : header.game_args) args += " " + replay_word(a);
+    // A replay that could never be played back is refused before anything is written.
+    if (args.size() > max_line_bytes) {
+        error = path + ": the game options take " + std::to_string(args.size()) +
+                " bytes, more than a replay's line of 4096 holds: not recorded";
+        return false;
+    }
     record_file = std::fopen(path.c_str(), "we");
     if (!record_file) {
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;
     }
-    std::fprintf(record_file, "zelb-replay %d\nargs", header.version);
-    for (const auto& a : header.game_args) std::fprintf(record_file, " %s", replay_word(a).c_str());
-    std::fprintf(record_file, "\nstart %s\ncontroller %d\n", header.start_time.c_str(),
-                 header.controller ? 1 : 0);
+    std::fprintf(record_file, "zelb-replay %d\n%s\nstart %s\ncontroller %d\n", header.version,
+                 args.c_str(), header.start_time.c_str(), header.controller ? 1 : 0);
     return true;
 }
 

@@ -174,6 +174,28 @@ TEST(Replay, RoundTrip) {
     EXPECT_EQ(events[4].kind, InputKind::quit);
 }
 
+// The args line is one line of a replay: options that fill it exactly are recorded and
+// played back; one byte more is refused before any file is made.
+TEST(Replay, GameOptionsBeyondOneLineAreRefusedBeforeRecording) {
+    std::string path = testing::TempDir() + "long-args.replay";
+    ReplayHeader h;
+    h.start_time = "2026-12-20T19:00:00";
+    h.game_args = {"/D3", std::string(4096 - 9, 'J')}; // "args /D3 " and the word: 4096
+    std::string error;
+    ASSERT_TRUE(replay_record_open(path, h, error)) << error;
+    ASSERT_TRUE(replay_record_close(4, error)) << error;
+    ReplayHeader back;
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(load_replay(path, back, events, error)) << error;
+    EXPECT_EQ(back.game_args, h.game_args);
+    std::remove(path.c_str());
+    h.game_args[1] += 'J';
+    EXPECT_FALSE(replay_record_open(path, h, error));
+    EXPECT_EQ(error, path + ": the game options take 4097 bytes, more than a replay's line of "
+                            "4096 holds: not recorded");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(Replay, OddGameOptionsReadBackByteForByte) {
     const std::vector<std::string> options = {"/D3",          "/D 5",
                                               "/D\t6",        "/D\n7",
