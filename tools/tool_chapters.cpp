@@ -17,6 +17,7 @@
 #include "machine/game_state.h"
 #include "machine/power_on.h"
 #include "platform/graphics_memory.h"
+#include "platform/host_files.h"
 #include "platform/png_write.h"
 #include "play/chapter_file.h"
 #include "play/chapter_state.h"
@@ -169,7 +170,7 @@ void check_chapter(CheckResult& out, const char* path, int16_t n, std::set<int32
 // Wall lines that the game never reads: for a chapter without a header, beyond its
 // count, or a second line for the same wall. Not errors, but likely slips.
 void find_unread_walls(CheckResult& out, const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_data_file(path);
     if (!f) return;
     ChapterFileReader reader;
     reader_start(reader, f);
@@ -211,7 +212,7 @@ void find_unread_walls(CheckResult& out, const char* path) {
 // an earlier line of the same chapter hides, and the chapters whose headers a blank
 // line hides from every search.
 void check_pieces(CheckResult& out, const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_data_file(path);
     if (!f) return;
     ChapterFileReader reader;
     reader_start(reader, f);
@@ -271,7 +272,8 @@ void check_pieces(CheckResult& out, const char* path) {
 
 CheckResult check_file(const char* path) {
     CheckResult out;
-    if (FILE* f = std::fopen(path, "rb"))
+    // Only a regular file, as the game takes: a pipe or a device would never end.
+    if (FILE* f = open_data_file(path))
         std::fclose(f);
     else {
         out.opened = false;
