@@ -78,6 +78,28 @@ TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
     EXPECT_NE(zelb("--max-frames=ten").out.find("usage:"), std::string::npos);
 }
 
+// A named pipe nobody writes to, as a script or a replay, reads as empty at once: the
+// start never waits on it, where Ctrl+C and kill would not reach it.
+TEST(ZelbCommandLine, AnInputPipeWithoutAWriterReadsAsEmpty) {
+    const std::string pipe = testing::TempDir() + "cli-pipe";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(run_shell("mkfifo '" + pipe + "'").status, 0);
+    const struct {
+        std::string option;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"--input=", 0, "Thank you for playing"},
+        {"--replay=", 2, pipe + ":1: not a zelb replay (empty)"},
+    };
+    for (const auto& c : cases) {
+        Result r = run_shell("timeout -k 1 10 " + game_dir() + "/zelb --headless " + c.option +
+                             pipe + " 2>&1");
+        EXPECT_EQ(r.status, c.status) << c.option << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.option << "\n" << r.out;
+    }
+}
+
 // A disk that fills during the run: every output file says so at the end, with the
 // system's reason, as the run's own end still reports its frames.
 TEST(ZelbCommandLine, AnOutputThatCannotBeWrittenWholeSaysWhyAtTheEnd) {
