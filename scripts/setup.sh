@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          unifont xvfb xauth sox libx11-dev libxtst-dev openbox clang-format)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
+          unifont xvfb xauth sox libx11-dev libxtst-dev openbox clang-format
+          emscripten chromium python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -392,9 +392,11 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
 
 int tool_chapters(int argc, char** argv) {
     const bool with_png = argc == 4 && std::string(argv[2]) == "--png";
-    const bool with_play = argc == 4 && std::string(argv[2]) == "--play";
+    const bool with_play = argc >= 4 && std::string(argv[2]) == "--play";
     if (argc != 2 && !with_png && !with_play) {
-        std::fputs("usage: zelbtool chapters FILE.dat [--png OUT.png | --play TRIES]\n", stderr);
+        std::fputs("usage: zelbtool chapters FILE.dat [--png OUT.png | --play TRIES [--still RUNS] "
+                   "[--json]]\n",
+                   stderr);
         return 2;
     }
     const char* path = argv[1];
@@ -420,7 +422,7 @@ int tool_chapters(int argc, char** argv) {
                          argv[3]);
             return 2;
         }
-        return chapters_play(path, static_cast<int>(tries));
+        return chapters_play(path, static_cast<int>(tries), argc - 4, argv + 4);
     }
     if (!check.problems.empty()) {
         std::fprintf(stderr, "%s: %zu problem%s\n", path, check.problems.size(),

@@ -1,11 +1,13 @@
-// zelbtool chapters FILE.dat --play N: a simple automatic player tries every chapter
-// N times in the headless machine, through the game's own set-up and game step, by
-// holding the cursor keys and SPACE, to show that each chapter can be cleared and
-// how hard it is.
+// zelbtool chapters FILE.dat --play N [--still M] [--json]: how hard each chapter is.
+// A simple automatic player tries every chapter N times in the headless machine,
+// through the game's own set-up and game step, by holding the cursor keys and SPACE;
+// then every chapter is left alone M times (30 unless told), one start time each,
+// to show whether it clears itself when nobody touches a key.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "machine/game_state.h"
 #include "machine/keys.h"
 #include "machine/power_on.h"
+#include "platform/clock.h"
 #include "platform/graphics_memory.h"
 #include "platform/keyboard.h"
 #include "platform/run_end.h"
@@ -275,9 +278,85 @@ Outcome play_once(int32_t& steps) {
     if (game.chapter != chapter) return Outcome::cleared;
     return loss_cause();
 }
+
+// A game left alone from the start of chapter n: the frames of a run with no key
+// pressed, as long as the game gives them (a lost ball starts the chapter again, as
+// the game does, until the balls are gone).
+constexpr uint64_t still_frames = 3000;
+constexpr uint64_t never_lost = UINT64_MAX;
+
+struct StillRun {
+    bool cleared = false;
+    uint64_t first_loss = never_lost; // frames from the start to the first lost ball
+};
+
+StillRun leave_alone(int16_t n, uint16_t seed) {
+    StillRun run;
+    keyboard_reset();
+    game.chapter = n;
+    game.balls_left = 3;
+    game.score = 0;
+    random_seed(seed);
+    const uint64_t start = machine_clock.vsync_count;
+    const auto frames = [start] { return machine_clock.vsync_count - start; };
+    while (game.balls_left > 0 && frames() < still_frames) {
+        const int16_t balls = game.balls_left;
+        if (!chapter_set_up()) break;
+        while (frames() < still_frames && !game_step()) {
+        }
+        if (game.chapter != n) {
+            run.cleared = true;
+            break;
+        }
+        if (game.balls_left < balls && run.first_loss == never_lost) run.first_loss = frames();
+    }
+    return run;
+}
+
+// The seed a game started at run k's start time takes: the low 16 bits of the time
+// of day in seconds. The start times lie 97 seconds apart from noon on a day of 2026.
+uint16_t start_time_seed(int k) {
+    const int64_t noon = 1767268800; // 2026-01-01 12:00:00
+    return static_cast<uint16_t>(noon + 97 * int64_t(k));
+}
+
+struct ChapterFigures {
+    int counts[5] = {0, 0, 0, 0, 0};
+    long clear_steps = 0;
+    int still_clears = 0;
+    uint64_t median_first_loss = never_lost;
+};
+
+uint64_t median(std::vector<uint64_t> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double percent(long part, long whole) {
+    return whole > 0 ? 100.0 * double(part) / double(whole) : 0.0;
+}
 } // namespace
 
-int chapters_play(const char* path, int tries) {
+int chapters_play(const char* path, int tries, int argc, char** argv) {
+    int still_runs = 30;
+    bool json = false;
+    for (int a = 0; a < argc; a++) {
+        if (std::strcmp(argv[a], "--json") == 0) {
+            json = true;
+        } else if (std::strcmp(argv[a], "--still") == 0 && a + 1 < argc) {
+            char* end = nullptr;
+            const long m = std::strtol(argv[++a], &end, 10);
+            if (*end || m < 1 || m > 1000) {
+                std::fprintf(stderr, "zelbtool chapters: '%s' is not a number of runs (1..1000)\n",
+                             argv[a]);
+                return 2;
+            }
+            still_runs = static_cast<int>(m);
+        } else {
+            std::fprintf(stderr, "zelbtool chapters: '%s' is not an option of --play\n", argv[a]);
+            return 2;
+        }
+    }
     std::string error;
     if (!start_tool_machine(headless_backend(), "zelbtool", error)) {
         std::fprintf(stderr, "zelbtool chapters: %s\n", error.c_str());
@@ -307,38 +386,95 @@ int chapters_play(const char* path, int tries) {
         return 1;
     }
     frame_hooks_install(); // the frame counter that paces the steps
-    game.step_frames = 1;
-    std::printf("chapter  cleared  steps  crashed  hostile  spark  out of steps\n");
-    int never = 0, status = 0;
+    std::vector<ChapterFigures> figures(chapters + 1);
+    int status = 0;
     for (int16_t n = 1; n <= chapters && status == 0; n++) {
-        int counts[5] = {0, 0, 0, 0, 0};
-        long clear_steps = 0;
-        for (int k = 0; k < tries; k++) {
-            game.chapter = n;
-            game.balls_left = 3;
-            game.score = 0;
-            random_seed(static_cast<uint16_t>(1000 * n + k));
-            int32_t steps = 0;
-            Outcome o;
-            try {
-                o = play_once(steps);
-            } catch (const RunEnd& end) {
-                std::fprintf(stderr, "%s: chapter %d: %s\n", path, n, end.detail.c_str());
-                status = 1;
-                break;
+        ChapterFigures& f = figures[n];
+        try {
+            game.step_frames = 1; // the player's steps: only their number matters
+            for (int k = 0; k < tries; k++) {
+                game.chapter = n;
+                game.balls_left = 3;
+                game.score = 0;
+                random_seed(static_cast<uint16_t>(1000 * n + k));
+                int32_t steps = 0;
+                const Outcome o = play_once(steps);
+                f.counts[static_cast<int>(o)]++;
+                if (o == Outcome::cleared) f.clear_steps += steps;
             }
-            counts[static_cast<int>(o)]++;
-            if (o == Outcome::cleared) clear_steps += steps;
+            // Left alone the game runs at its usual pace, a step every 3 frames.
+            game.step_frames = 3;
+            std::vector<uint64_t> losses;
+            for (int k = 0; k < still_runs; k++) {
+                const StillRun run = leave_alone(n, start_time_seed(k));
+                if (run.cleared) f.still_clears++;
+                losses.push_back(run.first_loss);
+            }
+            f.median_first_loss = median(losses);
+        } catch (const RunEnd& end) {
+            std::fprintf(stderr, "%s: chapter %d: %s\n", path, n, end.detail.c_str());
+            status = 1;
         }
-        if (status != 0) break;
-        if (counts[0] == 0) never++;
-        std::printf("%7d  %3d/%-3d  %5ld  %7d  %7d  %5d  %12d\n", n, counts[0], tries,
-                    counts[0] ? clear_steps / counts[0] : 0L, counts[1], counts[2], counts[3],
-                    counts[4]);
     }
     frame_hooks_remove();
+    keyboard_reset();
     std::remove(copy.c_str());
     rmdir(folder);
-    if (status == 0) std::printf("chapters never cleared: %d\n", never);
-    return status;
+    if (status != 0) return status;
+
+    // The bands of ten chapters: the player's share of clears over all their tries.
+    constexpr int bands = chapters / 10;
+    int band_clears[bands] = {}, band_still[bands] = {};
+    int never = 0;
+    for (int16_t n = 1; n <= chapters; n++) {
+        band_clears[(n - 1) / 10] += figures[n].counts[0];
+        band_still[(n - 1) / 10] += figures[n].still_clears;
+        if (figures[n].counts[0] == 0) never++;
+    }
+    const auto loss_text = [](uint64_t frames) {
+        return frames == never_lost ? std::string("none") : std::to_string(frames);
+    };
+    if (json) {
+        std::printf("{\"tries\": %d, \"still_runs\": %d, \"still_frames\": %llu,\n", tries,
+                    still_runs, static_cast<unsigned long long>(still_frames));
+        std::printf(" \"chapters\": [\n");
+        for (int16_t n = 1; n <= chapters; n++) {
+            const ChapterFigures& f = figures[n];
+            std::printf("  {\"chapter\": %d, \"cleared\": %d, \"rate\": %.1f, \"steps\": %ld, "
+                        "\"crashed\": %d, \"hostile\": %d, \"spark\": %d, \"out_of_steps\": %d, "
+                        "\"still_clears\": %d, \"median_first_loss\": %s}%s\n",
+                        n, f.counts[0], percent(f.counts[0], tries),
+                        f.counts[0] ? f.clear_steps / f.counts[0] : 0L, f.counts[1], f.counts[2],
+                        f.counts[3], f.counts[4], f.still_clears,
+                        f.median_first_loss == never_lost
+                            ? "null"
+                            : std::to_string(f.median_first_loss).c_str(),
+                        n < chapters ? "," : "");
+        }
+        std::printf(" ],\n \"bands\": [\n");
+        for (int b = 0; b < bands; b++)
+            std::printf("  {\"first\": %d, \"last\": %d, \"rate\": %.1f, \"still_clears\": %d}%s\n",
+                        10 * b + 1, 10 * b + 10, percent(band_clears[b], 10L * tries),
+                        band_still[b], b + 1 < bands ? "," : "");
+        std::printf(" ]}\n");
+        return 0;
+    }
+    std::printf("%d tries of the automatic player a chapter; %d runs left alone for %llu frames, "
+                "one start time each\n",
+                tries, still_runs, static_cast<unsigned long long>(still_frames));
+    std::printf(
+        "chapter  cleared  steps  crashed  hostile  spark  out of steps  alone  first loss\n");
+    for (int16_t n = 1; n <= chapters; n++) {
+        const ChapterFigures& f = figures[n];
+        std::printf("%7d  %3d/%-3d  %5ld  %7d  %7d  %5d  %12d  %5d  %10s\n", n, f.counts[0], tries,
+                    f.counts[0] ? f.clear_steps / f.counts[0] : 0L, f.counts[1], f.counts[2],
+                    f.counts[3], f.counts[4], f.still_clears,
+                    loss_text(f.median_first_loss).c_str());
+    }
+    for (int b = 0; b < bands; b++)
+        std::printf("band %2d-%-2d  cleared %5.1f %%  left alone cleared %d of %d\n", 10 * b + 1,
+                    10 * b + 10, percent(band_clears[b], 10L * tries), band_still[b],
+                    10 * still_runs);
+    std::printf("chapters never cleared: %d\n", never);
+    return 0;
 }

@@ -17,7 +17,7 @@ int tool_picture(int argc, char** argv);  // the title picture's shape list to P
 int tool_pack(int argc, char** argv);     // an eight-colour PNG to the packed picture
 int tool_unpack(int argc, char** argv);   // a packed picture to PNG
 // The automatic player of a checked chapter file: each chapter tried `tries` times.
-int chapters_play(const char* path, int tries);
+int chapters_play(const char* path, int tries, int argc, char** argv);
 
 // This program's own path ("zelbtool" when the system does not tell it), and a file
 // in its folder (where the build puts the game's data).

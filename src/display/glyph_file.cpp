@@ -9,10 +9,10 @@ GlyphFile read_glyph_file(const char* path) {
     std::FILE* f = open_data_file(path);
     if (!f) return file;
     file.opened = true;
-    uint8_t chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        file.bytes.insert(file.bytes.end(), chunk, chunk + got);
+    // Nothing past the last of 256 glyphs is ever read, so nothing past it is taken,
+    // however large the file.
+    file.bytes.resize(glyph_file_limit);
+    file.bytes.resize(std::fread(file.bytes.data(), 1, glyph_file_limit, f));
     std::fclose(f);
     return file;
 }

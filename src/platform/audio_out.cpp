@@ -3,6 +3,7 @@
 #include "audio_out.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -118,6 +119,7 @@ struct Renderer {
     int gate_head = 0, gate_count = 0;
 };
 Renderer speaker, capture;
+std::atomic<int> speaker_volume{100}; // set by the game's thread, read by the audio device's
 
 void feed_trim_locked() {
     uint64_t keep = UINT64_MAX;
@@ -329,6 +331,13 @@ void audio_reset() {
 
 void audio_render(int16_t* out, size_t frames, uint64_t t0_ns) {
     render(speaker, out, frames, t0_ns);
+    int volume = speaker_volume.load();
+    if (volume == 100) return;
+    for (size_t i = 0; i < frames; i++) out[i] = static_cast<int16_t>(out[i] * volume / 100);
+}
+
+void audio_set_volume(int percent) {
+    speaker_volume = std::clamp(percent, 0, 100);
 }
 
 // The capture is full: it hears nothing more, so the change log need not wait for it.

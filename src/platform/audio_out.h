@@ -12,6 +12,9 @@ constexpr uint32_t audio_rate = 48000;
 // in time without gaps.
 void audio_render(int16_t* out, size_t frames, uint64_t t0_ns);
 void audio_reset();
+// The speaker's volume in percent (0..100, 100 at power-on): audio_render's samples
+// are scaled by it, a WAV capture never is.
+void audio_set_volume(int percent);
 
 // Headless --wav=FILE: everything the beeper does is written to FILE at 48 kHz.
 // The longest capture a WAV header can describe: its RIFF size, 36 bytes and the

@@ -26,4 +26,7 @@ struct HostBackend {
     void (*shutdown)();
     // A game controller is connected (the sound board then answers).
     bool (*controller_connected)();
+    // Makes the files written so far lasting where the file system's own sync is not
+    // enough (the browser writes its storage out); left out, that sync is all.
+    void (*flush_storage)();
 };

@@ -52,6 +52,10 @@ bool trace_open(const std::string& path, std::string& error) {
     return true;
 }
 
+void trace_flush() {
+    if (trace) std::fflush(trace);
+}
+
 void trace_counter_set(uint16_t (*counter)()) {
     trace_counter = counter;
 }

@@ -37,6 +37,8 @@ bool trace_finish(std::string& reason);
 void trace_counter_set(uint16_t (*counter)());
 void host_trace_note(const std::string& line);
 void trace_frame(uint64_t frame);
+// Everything traced so far onto the file (a pause shows its last frame there).
+void trace_flush();
 // End the run now (window closed, --max-frames, end of script): the screenshot is
 // taken of the picture at this moment, then RunEnd is thrown with the code; the
 // program catches it, shuts the machine down and finishes the files. Only the first

@@ -1,6 +1,8 @@
 // Showing the title picture from the loaned pages: the platform lends the drawing page
 // and the display state to the picture program, which draws into them unseen.
 #pragma once
+// take_back_loan: what the viewer left in the loan, taken back.
+#include "graphics_loan_copy.h"
 
 // Lends the drawing page and the display state to the viewer at viewer_path, lets it
 // draw, and takes back what it left in the loan. While it runs, the backend's display

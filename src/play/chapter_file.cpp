@@ -19,6 +19,12 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Where a search that read no more stopped: the end of the file, or a file that
+// could be opened but not read (a folder), which is as good as none.
+SearchEnd search_end(const ChapterFileReader& reader) {
+    return std::ferror(reader.file) ? SearchEnd::no_file : SearchEnd::end_of_file;
+}
+
 } // namespace
 
 int16_t scan_numbers(const char* text, int16_t* fields, int count) {
@@ -109,7 +115,7 @@ SearchResult find_chapter_header(const char* path, int16_t chapter, ChapterHeade
     while (record.chapter != chapter) {
         if (!read_piece(reader)) {
             record.chapter = 0;
-            result = {SearchEnd::end_of_file, reader.line};
+            result = {search_end(reader), reader.line};
             break;
         }
         const char first = reader.piece[0];
@@ -133,7 +139,7 @@ SearchResult find_wall(const char* path, int16_t chapter, int16_t wall_number, W
     SearchResult result{SearchEnd::found, 0};
     while (record.chapter != chapter || record.wall_number != wall_number) {
         if (!read_piece(reader)) {
-            result = {SearchEnd::end_of_file, reader.line};
+            result = {search_end(reader), reader.line};
             break;
         }
         if (reader.piece[0] != '#') continue;
@@ -167,17 +173,37 @@ std::string search_problem(const SearchResult& result, int16_t chapter, int16_t 
 }
 
 namespace {
+// Set by the last header search that ran to the end of a file it could open.
+std::string missing_header_note;
+
+std::string file_and_line(const char* path, int32_t line) {
+    std::string where = path;
+    if (line > 0) where += ":" + std::to_string(line);
+    return where;
+}
+
 [[noreturn]] void broken_file(const char* path, const SearchResult& result,
                               const std::string& problem) {
-    std::string where = path;
-    if (result.line > 0) where += ":" + std::to_string(result.line);
-    chapter_file_error(where + ": " + problem);
+    chapter_file_error(file_and_line(path, result.line) + ": " + problem);
 }
 } // namespace
+
+void chapter_file_reset() {
+    missing_header_note.clear();
+}
+
+const std::string& chapter_file_note() {
+    return missing_header_note;
+}
 
 void read_chapter_header(int16_t chapter, ChapterHeader& record) {
     const char* path = data_file_path(file_chapters);
     const SearchResult result = find_chapter_header(path, chapter, record);
+    missing_header_note.clear();
+    // Chapter 0 (after the last chapter) is never in the file: no fault of the file's.
+    if (result.end == SearchEnd::end_of_file && chapter != 0)
+        missing_header_note =
+            file_and_line(path, result.line) + ": " + search_problem(result, chapter, 0);
     if (result.end == SearchEnd::blank_line)
         broken_file(path, result, search_problem(result, chapter, 0));
     if (result.end == SearchEnd::found && record.wall_count > max_chapter_walls)
@@ -189,7 +215,13 @@ void read_chapter_header(int16_t chapter, ChapterHeader& record) {
 
 void read_wall(int16_t chapter, int16_t wall_number, WallRecord& record) {
     const char* path = data_file_path(file_chapters);
-    const SearchResult result = find_wall(path, chapter, wall_number, record);
+    SearchResult result = find_wall(path, chapter, wall_number, record);
+    if (result.end == SearchEnd::end_of_file) {
+        // The line to mend is the chapter's header, whose count asks for this wall.
+        ChapterHeader header{};
+        const SearchResult h = find_chapter_header(path, chapter, header);
+        if (h.end == SearchEnd::found) result.line = h.line;
+    }
     if (result.end != SearchEnd::found)
         broken_file(path, result, search_problem(result, chapter, wall_number));
 }

@@ -76,5 +76,12 @@ std::string search_problem(const SearchResult& result, int16_t chapter, int16_t 
 // (a blank line in the header search, a wall count above 9, a wall line that is
 // missing or has no number, the file gone when a wall is read) is a broken
 // chapter file and ends the run.
+// A missing wall line is named at the chapter's header line, whose count asks for it.
 void read_chapter_header(int16_t chapter, ChapterHeader& record);
 void read_wall(int16_t chapter, int16_t wall_number, WallRecord& record);
+
+// The line for standard error when the last header search ran to the end of the
+// file without finding its chapter ("" otherwise): the game then ends with its
+// missing-data message, and this line tells a modder where the file stopped.
+const std::string& chapter_file_note();
+void chapter_file_reset();

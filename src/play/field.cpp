@@ -2,12 +2,14 @@
 // times what the field adds to a body's velocity on a step with parity 1.
 #include "field.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "chapter_state.h"
 #include "display/graphics.h"
 #include "machine/game_state.h"
 #include "machine/waits.h"
+#include "platform/graphics_memory.h"
 #include "random.h"
 
 namespace {
@@ -73,16 +75,30 @@ void draw_force_field(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t st
     }
 }
 
+namespace {
+// The first of the tile starts start, start + 16, ... that is at least `from`.
+int first_tile(int start, int from) {
+    return start >= from ? start : start + (from - start + 15) / 16 * 16;
+}
+} // namespace
+
+// The box is tiled from its top left corner in 16-pixel steps. A tile wholly off the
+// screen draws nothing, so only the tiles that reach the screen are visited, in the
+// same phase: a wall far out in the 16-bit plane costs no more than one on screen.
 void draw_wall(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t kind) {
     const int16_t base = kind == 1 ? 8 : 5;
-    for (int16_t tx = left; tx < right; tx = wrap16(tx + 16)) {
-        for (int16_t ty = top; ty < bottom; ty = wrap16(ty + 16)) {
+    const int x_end = std::min<int>(right, screen_width),
+              y_end = std::min<int>(bottom, screen_height);
+    for (int tx = first_tile(left, -15); tx < x_end; tx += 16) {
+        for (int ty = first_tile(top, -15); ty < y_end; ty += 16) {
             draw_to_page(1);
-            draw_tile(tx, ty, base);
+            draw_tile(wrap16(tx), wrap16(ty), base);
             draw_to_page(0);
-            draw_tile(tx, ty, base);
+            draw_tile(wrap16(tx), wrap16(ty), base);
         }
     }
+    // Every tile, even one off the screen, left page 0 the drawing page.
+    if (left < right && top < bottom) draw_to_page(0);
 }
 
 void draw_border() {

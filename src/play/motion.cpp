@@ -25,21 +25,30 @@ int16_t abs16(int16_t v) {
     return wrap16(std::abs(v));
 }
 
+// A quotient truncated toward zero, 0 where the divisor is 0 (then the numerator
+// is 0 too wherever it is used).
+int16_t ratio16(int n, int d) {
+    return d == 0 ? int16_t{0} : wrap16(n / d);
+}
+
 // Scales the velocity so that |vx| + |vy| is about `to`, the game's way: vx first,
 // then vy with the new vx. The product is a 16-bit one before the division, so a
-// velocity above 32767 / to comes out wrapped; the sum |vx| + |vy| is taken whole,
-// so that it is never 0. Returns the new speed.
+// velocity above 32767 / to comes out wrapped; the sum |vx| + |vy| is taken whole.
+// A wrapped vx can come out 0 (25 x 2622 is 14 in 16 bits), and with vy 0 the second
+// sum is then 0 too; its numerator is 0 as well, so the quotient is 0 without
+// dividing. Returns the new speed.
 int16_t scale_velocity(Body& b, int16_t to) {
-    b.vx = wrap16(wrap16(to * b.vx) / (std::abs(b.vx) + std::abs(b.vy)));
-    b.vy = wrap16(wrap16(to * b.vy) / (std::abs(b.vy) + std::abs(b.vx)));
+    b.vx = ratio16(wrap16(to * b.vx), std::abs(b.vx) + std::abs(b.vy));
+    b.vy = ratio16(wrap16(to * b.vy), std::abs(b.vy) + std::abs(b.vx));
     return isqrt16(wrap16(b.vx * b.vx + b.vy * b.vy));
 }
 
 // The speed limit test of the ball and the objects; returns the speed after it.
 int16_t limit_speed(Body& b, int16_t limit) {
-    int squares = b.vx * b.vx + b.vy * b.vy;
+    // Two squares of -32768 pass 31 bits, so the sum is taken in 64.
+    const int64_t squares = int64_t{b.vx} * b.vx + int64_t{b.vy} * b.vy;
     // Above 32767 the sum test below holds in any case, so the root is skipped.
-    int16_t s = squares > 32767 ? int16_t{32767} : isqrt16(wrap16(squares));
+    int16_t s = squares > 32767 ? int16_t{32767} : isqrt16(wrap16(static_cast<int>(squares)));
     if (s > limit || (abs16(b.vx) + abs16(b.vy)) / 2 > limit) {
         s = scale_velocity(b, limit);
     }

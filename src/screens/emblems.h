@@ -12,8 +12,8 @@ struct EmblemTrapezoid {
     int16_t xa1, xa2, xb1, xb2, ya, yb;
 };
 
-constexpr int shrinking_box_count = 7;
-constexpr int shrinking_trapezoid_count = 6;
+constexpr int shrinking_box_count = 2;
+constexpr int shrinking_trapezoid_count = 7;
 constexpr int final_box_count = 9;
 constexpr int final_trapezoid_count = 7;
 

@@ -13,9 +13,11 @@
 #include "machine/game_state.h"
 #include "machine/keys.h"
 #include "machine/messages.h"
+#include "machine/run_end_report.h"
 #include "machine/text_screen.h"
 #include "machine/waits.h"
 #include "platform/program_dir.h"
+#include "play/chapter_file.h"
 #include "screens/high_scores.h"
 #include "shell_messages.h"
 #include "sound/effects.h"
@@ -109,7 +111,8 @@ void restore_machine() {
 
 void shut_down() {
     restore_machine();
-    if (game.balls_left == -3) message_print(message_chapter_data_not_found);
+    if (game.balls_left == -3)
+        report_run_end(RunEnd{0, message_chapter_data_not_found, chapter_file_note()});
     std::string banner = "\x1b[m\r\nZELBORAT ver1.23";
     banner += banner_credits_first;
     banner += "\r\n\x1b[33m";

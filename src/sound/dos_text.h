@@ -11,7 +11,12 @@ struct DosText {
 
 constexpr int dos_text_end = -1;
 
-// False when the file cannot be opened.
+// The largest song or effect file read: far above what the part buffers and the 16
+// effect slots can take even with long comments; a larger file is refused whole.
+constexpr size_t dos_text_limit = 1 << 20;
+
+// False when the file cannot be opened, is not a regular file (a device, a pipe) or
+// is larger than dos_text_limit: the loader then fails as for a missing file.
 bool dos_text_open(DosText& t, const char* path);
 // The next character (0..255, '\n' for a line end) or dos_text_end.
 int dos_text_get(DosText& t);

@@ -12,11 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "packed_picture.h"
-#include "platform/graphics_loan.h"
-#include "title_picture_data.h"
-
-static_assert(graphics_loan_plane_bytes == picture_plane_bytes);
+#include "loan_drawing.h"
 
 namespace {
 // The colours the title screen gives colours 0 to 7 (red, green, blue, 0..15), so that
@@ -64,11 +60,7 @@ int draw_into_loan(const char* variable) {
         munmap(map, sizeof(GraphicsLoan));
         return fail("the game's graphics memory is not marked as such; nothing drawn");
     }
-    loan->analog_mode = 0;
-    loan->line_doubled = 0;
-    loan->shown_page = 0;
-    loan->display_on = 1;
-    unpack_picture(title_picture_packed, loan->planes[0], loan->planes[1], loan->planes[2]);
+    draw_title_into_loan(*loan);
     munmap(map, sizeof(GraphicsLoan));
     return 0;
 }

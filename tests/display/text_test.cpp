@@ -146,6 +146,17 @@ TEST_F(TextTest, ShortFileGivesFullGlyphBytes) {
     EXPECT_EQ(text_memory.user_chars[0x41][10], 0xFF);
 }
 
+// Only the header and 256 glyphs are taken from the file: a long file gives the same
+// glyphs as its start; /dev/zero is no file of glyphs and cannot be opened as one.
+TEST_F(TextTest, GlyphFilesAreReadOnlyAsFarAsTheLastGlyph) {
+    EXPECT_EQ(load_font("/dev/zero"), -1);
+    EXPECT_EQ(load_user_chars("/dev/zero"), -1);
+    auto bytes = glyph_file(0, 0xFF);
+    bytes.resize(1 << 20, 0x5A);
+    EXPECT_EQ(load_font(write_file(bytes).c_str()), 0xFF);
+    EXPECT_EQ(wide_glyph(0xFF)[31], 0xFF);
+}
+
 // Narrow dot k is wide dot 2k + 1.
 TEST_F(TextTest, NarrowGlyphsAreTheOddDots) {
     auto bytes = glyph_file(0, 1);

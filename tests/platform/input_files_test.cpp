@@ -114,6 +114,42 @@ TEST(InputScript, OddFilesAreReadOrRefusedCleanly) {
     }
 }
 
+// A script holds at most a million inputs, whatever lines give them: a file of "type"
+// lines would otherwise take about 32 times its size in memory.
+TEST(InputScript, AScriptHoldsAtMostAMillionInputs) {
+    // Lines of 4000 typed characters (8000 inputs each), then presses, then a tail.
+    auto script = [](int type_lines, int presses, const std::string& tail) {
+        std::string t;
+        for (int i = 0; i < type_lines; i++) t += "type " + std::string(4000, 'a') + "\n";
+        for (int i = 0; i < presses; i++) t += "press A\n";
+        return t + tail;
+    };
+    struct Case {
+        std::string text;
+        int line; // where it is refused; 0: read
+    } cases[] = {
+        {script(125, 0, ""), 0},
+        {script(125, 0, "tap A\n"), 126},
+        {script(124, 8000, "quit\n"), 124 + 8000 + 1},
+        {script(124, 7999, "type ab\n"), 124 + 7999 + 1},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write_temp_file("many.txt", c.text);
+        InputScript s;
+        std::string error;
+        const bool ok = load_input_script(path, s, error);
+        if (c.line == 0) {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ(s.events.size(), 1000000u);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, path + ":" + std::to_string(c.line) +
+                                 ": more inputs than a script may hold (at most 1000000 key "
+                                 "presses, releases, joystick changes and quits)");
+        }
+    }
+}
+
 // What is no script nor replay is refused at once, without reading it all.
 TEST(InputFiles, DevicesFoldersAndHugeFilesAreRefused) {
     std::string huge = testing::TempDir() + "huge.txt";

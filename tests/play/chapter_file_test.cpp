@@ -4,6 +4,7 @@
 #include "play/chapter_file.h"
 
 #include <array>
+#include <filesystem>
 
 #include "machine/data_files.h"
 #include "machine/messages.h"
@@ -218,13 +219,13 @@ TEST_F(ChapterFileTest, SearchesAsTheGameReadsTheFile) {
          Outcome::no_chapter,
          {},
          0},
-        {"the end of the file before a wall line",
+        {"the end of the file before a wall line, named at the chapter's header",
          "1,1,0,0,0,0,0,0,0,2\n#1,1,1,2,2,3,3\n",
          1,
          2,
          Outcome::broken,
          {},
-         2},
+         1},
         {"no file at all", "", 1, 0, Outcome::no_chapter, {}, 0},
         {"no file when a wall is read", "", 1, 1, Outcome::broken, {}, 0},
         {"more than 9 walls",
@@ -363,6 +364,40 @@ TEST_F(ChapterFileTest, BrokenFileNamesItsFileAndLine) {
                                 ":1: blank line in the search for the header of chapter 1 (only "
                                 "';' comments, '#' wall lines and header lines may stand before "
                                 "it)\n");
+}
+
+// A search that runs to the end of the file leaves a line for standard error; no
+// file, a found chapter and chapter 0 (after the last chapter) leave none.
+TEST_F(ChapterFileTest, AHeaderSearchThatRunsOutLeavesANote) {
+    const std::string path = data_file_path(file_chapters);
+    struct Case {
+        const char* what;
+        std::string text;
+        int16_t chapter;
+        std::string note;
+    } cases[] = {
+        {"cut before chapter 3", "1,1,0,0,0,0,0,0,0,0\n; two\n", 3,
+         path + ":2: the file ends without a header line for chapter 3"},
+        {"found", "1,1,0,0,0,0,0,0,0,0\n", 1, ""},
+        {"chapter 0", "1,1,0,0,0,0,0,0,0,0\n", 0, ""},
+        {"no file", "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        std::remove(path.c_str());
+        if (!c.text.empty()) write_chapters(c.text);
+        read(c.chapter, 0);
+        EXPECT_EQ(chapter_file_note(), c.note) << c.what;
+    }
+    // A folder in the file's place opens but cannot be read: as no file at all.
+    std::remove(path.c_str());
+    std::filesystem::create_directory(path);
+    ChapterHeader h{};
+    WallRecord w{};
+    EXPECT_EQ(find_chapter_header(path.c_str(), 1, h).end, SearchEnd::no_file);
+    EXPECT_EQ(find_wall(path.c_str(), 1, 1, w).end, SearchEnd::no_file);
+    EXPECT_EQ(read(1, 0).outcome, Outcome::no_chapter);
+    EXPECT_EQ(chapter_file_note(), "");
+    std::filesystem::remove(path);
 }
 
 TEST(ChapterNumbers, ScanLikeTheGame) {

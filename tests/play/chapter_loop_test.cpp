@@ -93,7 +93,8 @@ TEST_F(ChapterLoopTest, ABrokenChapterFileEndsTheRunFromSetUp) {
         const char* file;
         const char* detail; // after "zelb: <path>"
     } cases[] = {
-        {"1,1,0,0,0,0,0,0,0,2\n#1,1,1,3,3,4,4\n", ":2: the file ends without the wall line #1,2"},
+        // Named at the header line, whose wall count is the line to mend.
+        {"1,1,0,0,0,0,0,0,0,2\n#1,1,1,3,3,4,4\n", ":1: the file ends without the wall line #1,2"},
         {"1,1,0,0,0,0,0,0,0,12\n", ":1: chapter 1 counts 12 walls"},
         {"; chapters\n\n1,1,0,0,0,0,0,0,0,0\n", ":2: blank line"},
     };

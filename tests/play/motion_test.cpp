@@ -139,6 +139,11 @@ TEST_F(BallTest, HardWallsAndBorderBounceOrLoseTheBall) {
         // 25 x 2000 wraps to -15536 in 16 bits before the division by 2000.
         {"speed 2000 scaled in 16 bits", 320, 200, 2000, 0, 0, -7, 0, 0, 0},
         {"speed 1300 still fits", 320, 200, 0, 1300, 0, 0, 25, 0, 0},
+        // 25 x 2622 wraps to 14, which scales vx to 0 and leaves vy's sum 0 as well.
+        {"speed 2622 scaled to a standstill", 320, 200, 2622, 0, 0, 0, 0, 0, 0},
+        {"speed -10212 scaled to a standstill", 320, 200, -10212, 0, 0, 0, 0, 0, 0},
+        // The squares' sum passes 31 bits; 25 x -32768 wraps to -32768 before dividing.
+        {"speed -32768 both ways", 320, 200, -32768, -32768, 0, 0, -1, 0, 0},
     };
     for (const auto& c : cases) {
         chapter_state_reset();

@@ -227,6 +227,45 @@ TEST_F(FieldTest, AOneCellWallIsOneBevelledTile) {
     }
 }
 
+// A wall reaching past the screen shows the tiles of its own phase: the same picture
+// as its tiles drawn one by one as one-cell walls. A wall over the whole 16-bit
+// plane draws just the screen's tiles.
+TEST_F(FieldTest, AWallPastTheScreenKeepsItsTilesPhase) {
+    struct Box {
+        int16_t left, top, right, bottom;
+    };
+    const Box boxes[] = {
+        {-2040, -37, 700, 1000}, {-15, -16, 3, 17}, {600, 390, 2000, 401},  {-9, 100, 640, 104},
+        {640, 0, 700, 100},      {0, 400, 16, 500}, {-400, -400, -16, -16}, {100, 100, 100, 200},
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(std::to_string(b.left) + "," + std::to_string(b.top) + ".." +
+                     std::to_string(b.right) + "," + std::to_string(b.bottom));
+        clear_pages();
+        for (int tx = b.left; tx < b.right; tx += 16)
+            for (int ty = b.top; ty < b.bottom; ty += 16)
+                draw_wall(int16_t(tx), int16_t(ty), int16_t(tx + 16), int16_t(ty + 16), 1);
+        const std::vector<uint8_t> tiles = pages();
+        clear_pages();
+        draw_to_page(1);
+        draw_wall(b.left, b.top, b.right, b.bottom, 1);
+        EXPECT_EQ(pages(), tiles);
+        if (b.left < b.right && b.top < b.bottom) {
+            // Drawing goes on on page 0, as after any wall.
+            fill_box(0, 0, 0, 0, 3);
+            EXPECT_EQ(page_pixel(0, 0, 0), 3);
+        }
+    }
+    clear_pages();
+    draw_wall(-32768, -32768, 32752, 32752, 4);
+    for (int page = 0; page < 2; page++) {
+        EXPECT_EQ(page_pixel(page, 0, 0), 5);
+        EXPECT_EQ(page_pixel(page, 639, 399), 5);
+        EXPECT_EQ(page_pixel(page, 633, 393), 6);
+        EXPECT_EQ(page_pixel(page, 634, 394), 7);
+    }
+}
+
 TEST_F(FieldTest, SparkIsFiveLinesOfRandomPointsOnTheDrawingPage) {
     random_seed(55);
     draw_spark(200, 150);

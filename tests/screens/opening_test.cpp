@@ -81,13 +81,13 @@ TEST_F(OpeningTest, AnimationLengthAndFinalPicture) {
     EXPECT_EQ(std::memcmp(graphics_memory.analog_palette[0], white, 3), 0);
     // The ball's centre is orange (plane 0, on the final emblem or not); a dot of the
     // G's top bar is colour 2; nothing lies below the canvas.
-    EXPECT_TRUE(plane_dot(shown, 0, canvas_centre_x, canvas_centre_y - 32));
-    EXPECT_EQ(page_pixel(shown, canvas_centre_x, canvas_centre_y - 75), 2);
+    EXPECT_TRUE(plane_dot(shown, 0, canvas_centre_x, canvas_centre_y - 8));
+    EXPECT_EQ(page_pixel(shown, canvas_centre_x, canvas_centre_y - 55), 2);
     EXPECT_EQ(page_pixel(shown, 5, 150), 0);
     for (int p = 0; p < 4; p++)
         for (int i = canvas_plane_bytes; i < plane_bytes; i++)
             ASSERT_EQ(graphics_memory.planes[shown][p][i], 0) << "plane " << p << " byte " << i;
-    EXPECT_EQ(page_pixel(shown, canvas_centre_x + 24, canvas_centre_y - 40), 0); // the shine
+    EXPECT_EQ(page_pixel(shown, canvas_centre_x + 24, canvas_centre_y - 8), 0); // the shine
 }
 
 TEST_F(OpeningTest, WholeOpeningLengthKeysAndEndState) {

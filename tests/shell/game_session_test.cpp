@@ -267,6 +267,35 @@ TEST(GameSession, BrokenChapterDataEndsWithItsMessageAndLine) {
     EXPECT_NE(s.err.find(folder + "/zelb.dat:2: "), std::string::npos) << s.err;
 }
 
+// A file that stops before the chapter's header ends the game as a missing file does,
+// with one line on standard error; a missing wall line is named at the header line
+// whose count asks for it.
+TEST(GameSession, ACutChapterFileNamesWhereItStops) {
+    struct Case {
+        const char* name;
+        std::string chapters;
+        int chapter, status;
+        bool missing_message;
+        std::string err_tail; // after "zelb: <folder>/zelb.dat"
+    };
+    const Case cases[] = {
+        {"cut_header", "; one chapter only\n1,1,0,0,0,0,0,0,0,0\n", 2, 0, true,
+         ":2: the file ends without a header line for chapter 2\n"},
+        {"cut_wall", "; x\n1,1,0,0,0,0,0,0,0,2\n#1,1,1,2,2,3,3\n", 1, 1, false,
+         ":2: the file ends without the wall line #1,2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = game_folder(c.name, full_table(), {}, c.chapters);
+        const Session s =
+            play(folder, "", "--chapter=" + std::to_string(c.chapter) + " --max-frames=2000");
+        EXPECT_EQ(s.status, c.status);
+        EXPECT_EQ(s.out.find("zelb.datが見つかりません") != std::string::npos, c.missing_message)
+            << s.out;
+        EXPECT_EQ(s.err, "zelb: " + folder + "/zelb.dat" + c.err_tail);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "machine/game_state.h"
+#include "platform/settings.h"
 #include "shell/command_line.h"
 #include "test_machine.h"
 
@@ -29,7 +30,8 @@ TEST(ZelbCommandLine, HelpAndVersion) {
     for (const char* word :
          {"/J", "/B", "/Dn", "--headless", "--input=FILE", "--record=FILE", "--replay=FILE",
           "recorded with", "--screenshot", "--wav", "--start-time", "--max-frames",
-          "--window-scale", "--fullscreen", "--square-pixels"})
+          "--window-scale", "--fullscreen", "--square-pixels", "--volume=N", "--write-settings",
+          "$XDG_CONFIG_HOME/zelborat/zelb.ini", "Pause"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     Result version = zelb("--version");
     EXPECT_EQ(version.status, 0);
@@ -113,6 +115,29 @@ TEST(ZelbCommandLine, AnOutputThatCannotBeWrittenWholeSaysWhyAtTheEnd) {
             << option << "\n"
             << r.out;
     }
+}
+
+// --write-settings makes the settings file (and its folders) once, and never again
+// over it; a headless run reads no settings, so a broken file says nothing there.
+TEST(ZelbCommandLine, WriteSettingsOnceAndHeadlessRunsNeverReadThem) {
+    std::string config = testing::TempDir() + "cli-config";
+    std::filesystem::remove_all(config);
+    std::string path = config + "/zelborat/zelb.ini";
+    Result made = zelb("--write-settings", "XDG_CONFIG_HOME=" + config);
+    EXPECT_EQ(made.status, 0) << made.out;
+    EXPECT_EQ(made.out, "zelb: settings written to " + path + "\n");
+    EXPECT_EQ(read_whole_file(path), default_settings_text());
+    write_whole_file(path, "[window]\nscale = huge\n");
+    Result again = zelb("--write-settings", "XDG_CONFIG_HOME=" + config);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out, "zelb: " + path + " is there already; it is left as it is\n");
+    EXPECT_EQ(read_whole_file(path), "[window]\nscale = huge\n");
+    Result under_home = zelb("--write-settings", "-u XDG_CONFIG_HOME HOME=" + config + "/home");
+    EXPECT_EQ(under_home.status, 0) << under_home.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(config + "/home/.config/zelborat/zelb.ini"));
+    Result headless = zelb("--headless --max-frames=3", "XDG_CONFIG_HOME=" + config);
+    EXPECT_EQ(headless.status, 0) << headless.out;
+    EXPECT_EQ(headless.out.find("zelb.ini"), std::string::npos) << headless.out;
 }
 
 TEST(ZelbCommandLine, HeadlessRunWithScreenshotAndReplay) {

@@ -1,6 +1,7 @@
 // Reading zelb.bgm: which characters go to which part, and the load results.
 #include "machine/console.h"
 #include "platform/text_memory.h"
+#include "sound/dos_text.h"
 #include "sound_fixture.h"
 
 struct SplitCase {
@@ -67,6 +68,32 @@ TEST_F(SoundTest, load_results) {
         EXPECT_EQ(music.song_count, c.songs);
     }
     EXPECT_EQ(music_load((testing::TempDir() + "/no such file.bgm").c_str(), 120, 0), 1);
+}
+
+// A device, a folder or a file larger than any song or effect file is refused as a
+// file that cannot be opened; a file of just the limit is read.
+TEST_F(SoundTest, only_regular_files_of_bounded_size_are_read) {
+    const std::string at_limit =
+        write_temp_file("limit.txt", ";" + std::string(dos_text_limit - 5, 'x') + "\nC*\n");
+    const std::string above =
+        write_temp_file("above.txt", "440 0\nC*\n;" + std::string(dos_text_limit, 'x'));
+    struct Case {
+        std::string path;
+        int16_t music_result, effects_result;
+    } cases[] = {
+        {"/dev/zero", sound_cannot_open, sound_cannot_open},
+        {testing::TempDir(), sound_cannot_open, sound_cannot_open},
+        {above, sound_cannot_open, sound_cannot_open},
+        // Read whole: one song, and no effect values in it.
+        {at_limit, sound_done, sound_nothing_read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        sound_reset();
+        ASSERT_EQ(sound_init(6144), 0);
+        EXPECT_EQ(music_load(c.path.c_str(), 120, 0), c.music_result);
+        EXPECT_EQ(effects_load(c.path.c_str()), c.effects_result);
+    }
 }
 
 TEST_F(SoundTest, songs_lie_side_by_side_with_their_tempo) {

@@ -34,14 +34,14 @@ struct Fit {
 
 TEST_F(SoundTest, our_songs_are_audible_and_fit_their_moments) {
     const Fit songs[] = {
-        {1, 4, 16},  // name entry, one pass of the loop
+        {1, 20, 30}, // name entry, one pass of the loop: long enough not to grate
         {2, 1, 3},   // chapter start fanfare
         {3, 1.5, 4}, // chapter clear
         {4, 0.7, 2}, // ball lost
         {5, 3, 8},   // game over
-        {6, 1.5, 6}, // time is up, one pass of the loop
+        {6, 20, 30}, // time is up, one pass of the loop
         {7, 1.5, 5}, // no-hit clear
-        {8, 4, 16},  // chapter select, one pass of the loop
+        {8, 20, 30}, // chapter select, one pass of the loop
         {9, 4, 6},   // the opening, about five seconds
     };
     std::string path = game_dir() + "/zelb.bgm";
@@ -63,9 +63,11 @@ TEST_F(SoundTest, our_songs_are_audible_and_fit_their_moments) {
 }
 
 TEST_F(SoundTest, our_effects_are_audible_short_and_distinct) {
-    const Fit fits[] = {{1, 0.02, 0.15}, {2, 0.01, 0.1},  {3, 0.01, 0.15},
+    // The warning of a hostile piece (8) is the one a player must hear: it lasts
+    // several times as long as the knocks of play.
+    const Fit fits[] = {{1, 0.02, 0.15}, {2, 0.04, 0.1},  {3, 0.04, 0.15},
                         {4, 0.03, 0.25}, {5, 0.03, 0.25}, {6, 0.03, 0.3},
-                        {7, 0.15, 0.6},  {8, 0.04, 0.3},  {9, 0.08, 0.4}};
+                        {7, 0.15, 0.6},  {8, 0.35, 0.8},  {9, 0.2, 0.4}};
     std::string path = game_dir() + "/zelb.efs";
     std::vector<std::vector<uint16_t>> seen;
     for (const auto& f : fits) {

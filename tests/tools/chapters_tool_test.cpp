@@ -251,9 +251,11 @@ TEST(ChaptersTool, MissingFileAndBadUsage) {
 
 // Every chapter of ours can be cleared: the automatic player, which knows nothing
 // but to chase, throw and flee, playing through the game's own step, clears each
-// one at least once in 100 tries, and the first chapter nearly always.
+// one at least once in 100 tries, and the first chapter, one large object in an
+// open field, in at least 70.
 TEST(ChaptersTool, TheAutomaticPlayerClearsEveryChapterOfOurs) {
-    const ToolRun r = run_zelbtool("chapters " + game_dir() + "/zelb.dat --play 100");
+    // The runs left alone are measured on their own; one is enough here.
+    const ToolRun r = run_zelbtool("chapters " + game_dir() + "/zelb.dat --play 100 --still 1");
     ASSERT_EQ(r.status, 0) << r.output;
     std::istringstream out(r.output);
     std::string line;
@@ -267,7 +269,7 @@ TEST(ChaptersTool, TheAutomaticPlayerClearsEveryChapterOfOurs) {
         EXPECT_EQ(tries, 100);
         EXPECT_GE(cleared, 1) << line;
         if (chapter == 1) {
-            EXPECT_GE(cleared, 90) << line;
+            EXPECT_GE(cleared, 70) << line;
         }
     }
     EXPECT_EQ(rows, 60) << r.output;

@@ -73,6 +73,10 @@ bool sdl_audio_open(uint64_t (*real_now_ns)()) {
     return true;
 }
 
+void sdl_audio_pause(bool paused) {
+    if (sdl_audio.device) SDL_PauseAudioDevice(sdl_audio.device, paused ? 1 : 0);
+}
+
 void sdl_audio_close() {
     if (sdl_audio.device) SDL_CloseAudioDevice(sdl_audio.device);
     sdl_audio.device = 0;

@@ -1,7 +1,8 @@
 // SDL window backend: sharp pixels scaled in hardware to the window (4:3 by default),
 // Alt+Enter fullscreen, F12 screenshots, physical keys mapped to the reference
 // keyboard's scan codes, typed text for the characters, game controllers as the
-// joystick. The picture is sent to the window only when it changed.
+// joystick, all through the player's key and controller map; the Pause key (or
+// losing the focus) holds the machine. The picture is sent only when it changed.
 #include "sdl_backend.h"
 
 #include <SDL.h>
@@ -16,6 +17,8 @@
 #include "platform/graphics_memory.h"
 #include "platform/host_keys.h"
 #include "platform/input_events.h"
+#include "platform/key_map.h"
+#include "platform/pause.h"
 #include "platform/screenshot.h"
 #include "platform/sound_board.h"
 #include "sdl_audio.h"
@@ -33,6 +36,10 @@ struct Window {
     std::vector<uint32_t> picture;
     PictureWatch picture_watch;
     uint8_t lines = 0;
+    bool pad_pause_held = false; // a controller's pause input was held at the last look
+    // The text the host's layout types for a key the player moved elsewhere is not
+    // the text of the game's key it now gives: that key's own character is used.
+    bool drop_next_text = false;
     std::vector<SDL_GameController*> controllers;
     bool audio = false;
 };
@@ -68,73 +75,145 @@ void toggle_fullscreen() {
     win.picture_watch.dirty = true;
 }
 
+ControllerReading reading_of(SDL_GameController* c) {
+    return {c,
+            [](void* p, int n) {
+                auto b = static_cast<SDL_GameControllerButton>(n);
+                return SDL_GameControllerGetButton(static_cast<SDL_GameController*>(p), b) != 0;
+            },
+            [](void* p, int n) {
+                auto a = static_cast<SDL_GameControllerAxis>(n);
+                return static_cast<int>(
+                    SDL_GameControllerGetAxis(static_cast<SDL_GameController*>(p), a));
+            }};
+}
+
 uint8_t controller_lines() {
     uint8_t l = 0;
-    for (auto* c : win.controllers) {
-        auto button = [&](SDL_GameControllerButton b) {
-            return SDL_GameControllerGetButton(c, b) != 0;
-        };
-        int ax = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
-        int ay = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
-        if (button(SDL_CONTROLLER_BUTTON_DPAD_UP) || ay < -16000) l |= joy_up;
-        if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || ay > 16000) l |= joy_down;
-        if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || ax < -16000) l |= joy_left;
-        if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || ax > 16000) l |= joy_right;
-        if (button(SDL_CONTROLLER_BUTTON_A)) l |= joy_trigger_1;
-        if (button(SDL_CONTROLLER_BUTTON_B)) l |= joy_trigger_2;
-    }
+    for (auto* c : win.controllers) l |= controller_lines_held(input_map, reading_of(c));
     return l;
+}
+
+void toggle_pause(uint64_t frame, const char* why) {
+    if (pause_state.paused)
+        pause_end(frame, real_now_ns());
+    else
+        pause_begin(frame, real_now_ns(), why);
+    win.picture_watch.dirty = true;
+}
+
+// A controller's pause input pressed (not held on from before) toggles the pause.
+void look_at_pad_pause(uint64_t frame) {
+    bool held = false;
+    for (auto* c : win.controllers) held = held || controller_pause_held(input_map, reading_of(c));
+    if (held && !win.pad_pause_held) toggle_pause(frame, "the controller's pause");
+    win.pad_pause_held = held;
+}
+
+void present();
+
+// One event of the window: the window's own keys, the pause, the game's keys through
+// the player's map with their text, controllers coming and going, the focus.
+void take_event(const SDL_Event& ev, std::vector<InputEvent>& out, uint64_t frame,
+                TypedKeyPairing& pairing) {
+    switch (ev.type) {
+    case SDL_QUIT: out.push_back({frame, InputKind::quit, 0, 0, 0}); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const auto& k = ev.key.keysym;
+        bool down = ev.type == SDL_KEYDOWN;
+        if (down && (k.mod & KMOD_ALT) &&
+            (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
+            if (!ev.key.repeat) toggle_fullscreen();
+            break;
+        }
+        if (k.scancode == SDL_SCANCODE_F12) {
+            if (down && !ev.key.repeat) take_screenshot(win.square_pixels, frame);
+            break;
+        }
+        if (ev.key.repeat) break; // the machine's keyboard repeats by itself
+        if (k.scancode < 0 || k.scancode >= host_scancode_count) break;
+        if (input_map.pauses[k.scancode]) {
+            if (down) toggle_pause(frame, "the pause key");
+            break;
+        }
+        int scan = input_map.scan_of[k.scancode];
+        if (scan < 0) break;
+        pair_key(pairing, out, frame, static_cast<uint8_t>(scan), down, (k.mod & KMOD_SHIFT) != 0);
+        if (down) {
+            const HostKey* today = host_key_by_sdl_scancode(k.scancode);
+            win.drop_next_text = !today || today->scan != scan;
+            if (win.drop_next_text) pairing.waiting = -1;
+        }
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        const auto* t = reinterpret_cast<const unsigned char*>(ev.text.text);
+        if (t[0] == 0 || t[0] >= 0x80 || t[1] != 0) break; // one ASCII character only
+        if (win.drop_next_text) {
+            win.drop_next_text = false;
+            break;
+        }
+        pair_text(pairing, out, frame, t[0]);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+        SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which);
+        if (c) win.controllers.push_back(c);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (size_t i = 0; i < win.controllers.size(); i++) {
+            SDL_Joystick* j = SDL_GameControllerGetJoystick(win.controllers[i]);
+            if (SDL_JoystickInstanceID(j) == ev.cdevice.which) {
+                SDL_GameControllerClose(win.controllers[i]);
+                win.controllers.erase(win.controllers.begin() + static_cast<long>(i));
+                break;
+            }
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        win.picture_watch.dirty = true;
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input_map.pause_on_focus_loss &&
+            !pause_state.paused)
+            toggle_pause(frame, "the window lost the focus");
+        break;
+    default: break;
+    }
+}
+
+// The machine is held here, between two vertical syncs, until the pause ends: no
+// machine time passes and the speaker is silent. Keys let go meanwhile still reach
+// the game afterwards (none stays held), keys pressed meanwhile do not; closing the
+// window ends the pause and the run. The real time that went by is forgotten.
+void hold_while_paused(std::vector<InputEvent>& out, uint64_t frame) {
+    uint64_t held_since = real_now_ns();
+    sdl_audio_pause(true);
+    present();
+    while (pause_state.paused) {
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, 100)) {
+            std::vector<InputEvent> meanwhile;
+            TypedKeyPairing pairing;
+            take_event(ev, meanwhile, frame, pairing);
+            for (const auto& e : meanwhile)
+                if (e.kind == InputKind::key_up || e.kind == InputKind::quit) out.push_back(e);
+            if (ev.type == SDL_QUIT) pause_end(frame, real_now_ns());
+        }
+        look_at_pad_pause(frame);
+        present();
+    }
+    forgotten_lag_ns += real_now_ns() - held_since;
+    sdl_audio_pause(false);
+    win.picture_watch.dirty = true; // the label goes at this frame's picture
 }
 
 void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     SDL_Event ev;
     TypedKeyPairing pairing;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-        case SDL_QUIT: out.push_back({frame, InputKind::quit, 0, 0, 0}); break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const auto& k = ev.key.keysym;
-            bool down = ev.type == SDL_KEYDOWN;
-            if (down && (k.mod & KMOD_ALT) &&
-                (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
-                if (!ev.key.repeat) toggle_fullscreen();
-                break;
-            }
-            if (k.scancode == SDL_SCANCODE_F12) {
-                if (down && !ev.key.repeat) take_screenshot(win.square_pixels, frame);
-                break;
-            }
-            if (ev.key.repeat) break; // the machine's keyboard repeats by itself
-            const HostKey* key = host_key_by_sdl_scancode(k.scancode);
-            if (key) pair_key(pairing, out, frame, key->scan, down, (k.mod & KMOD_SHIFT) != 0);
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            const auto* t = reinterpret_cast<const unsigned char*>(ev.text.text);
-            if (t[0] == 0 || t[0] >= 0x80 || t[1] != 0) break; // one ASCII character only
-            pair_text(pairing, out, frame, t[0]);
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED: {
-            SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which);
-            if (c) win.controllers.push_back(c);
-            break;
-        }
-        case SDL_CONTROLLERDEVICEREMOVED:
-            for (size_t i = 0; i < win.controllers.size(); i++) {
-                SDL_Joystick* j = SDL_GameControllerGetJoystick(win.controllers[i]);
-                if (SDL_JoystickInstanceID(j) == ev.cdevice.which) {
-                    SDL_GameControllerClose(win.controllers[i]);
-                    win.controllers.erase(win.controllers.begin() + static_cast<long>(i));
-                    break;
-                }
-            }
-            break;
-        case SDL_WINDOWEVENT: win.picture_watch.dirty = true; break;
-        default: break;
-        }
-    }
+    while (SDL_PollEvent(&ev)) take_event(ev, out, frame, pairing);
+    look_at_pad_pause(frame);
+    if (pause_state.paused) hold_while_paused(out, frame);
     uint8_t l = controller_lines();
     if (l != win.lines) {
         win.lines = l;
@@ -145,6 +224,7 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
 void present() {
     if (!picture_changed(win.picture_watch)) return;
     host_compose_frame(win.picture.data());
+    if (pause_state.paused) pause_draw_label(win.picture.data()); // on the window's copy only
     SDL_UpdateTexture(win.texture, nullptr, win.picture.data(), screen_width * 4);
     int w, h;
     SDL_GetRendererOutputSize(win.renderer, &w, &h);
@@ -247,6 +327,7 @@ bool open_window(const HostOptions& o, std::string& error) {
     win.start_counter = SDL_GetPerformanceCounter();
     forgotten_lag_ns = 0;
     win.counter_hz = SDL_GetPerformanceFrequency();
+    win.pad_pause_held = false;
     win.audio = sdl_audio_open(real_now_ns);
     if (!win.audio) std::fprintf(stderr, "zelb: no sound: %s\n", SDL_GetError());
     return true;
