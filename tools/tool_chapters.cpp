@@ -49,6 +49,7 @@ struct ChapterPlan {
 
 struct CheckResult {
     bool opened = true;
+    bool too_large = false; // larger than source_limit: no chapter file
     std::vector<Finding> problems, warnings;
     ChapterPlan plans[chapters + 1];
 };
@@ -273,9 +274,13 @@ void check_pieces(CheckResult& out, const char* path) {
 CheckResult check_file(const char* path) {
     CheckResult out;
     // Only a regular file, as the game takes: a pipe or a device would never end.
-    if (FILE* f = open_data_file(path))
+    // Every check reads the file through again, so one far larger than any chapter
+    // file would take minutes: refused at once.
+    if (FILE* f = open_data_file(path)) {
+        out.too_large = std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) > long(source_limit);
         std::fclose(f);
-    else {
+        if (out.too_large) return out;
+    } else {
         out.opened = false;
         return out;
     }
@@ -403,6 +408,10 @@ int tool_chapters(int argc, char** argv) {
     const CheckResult check = check_file(path);
     if (!check.opened) {
         std::fprintf(stderr, "%s: cannot be opened\n", path);
+        return 1;
+    }
+    if (check.too_large) {
+        std::fprintf(stderr, "%s: larger than 4 MiB: not a chapter file\n", path);
         return 1;
     }
     print_findings(path, check.problems, "");

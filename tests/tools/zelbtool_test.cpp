@@ -109,6 +109,7 @@ TEST(Zelbtool, ASourceThatIsAPipeOrFarTooLargeIsRefusedAtOnce) {
         {"sjis " + pipe + " out.txt", pipe + ": cannot be read"},
         {"sjis " + large + " out.txt", large + ": larger than 4 MiB: not a source"},
         {"chapters " + pipe, pipe + ": cannot be opened"},
+        {"chapters " + large, large + ": larger than 4 MiB: not a chapter file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
