@@ -35,6 +35,7 @@ const Command commands[] = {
     {"picture", tool_picture, "picture SRC OUT.png  the title picture's shape list to PNG"},
     {"pack", tool_pack, "pack IN.png OUT      an 8-colour PNG in the title colours, packed"},
     {"unpack", tool_unpack, "unpack FILE OUT.png  a packed picture to PNG"},
+    {"icon", tool_icon, "icon SIZE OUT.png    the desktop icon, SIZE x SIZE dots"},
     {"chapters", tool_chapters,
      "chapters FILE.dat [--png OUT.png | --play TRIES]  checks a chapter file and\n"
      "                       names each problem's line; draws all 60 fields on one\n"

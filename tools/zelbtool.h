@@ -16,6 +16,7 @@ int tool_title(int argc, char** argv);    // the title screen and chapter select
 int tool_picture(int argc, char** argv);  // the title picture's shape list to PNG
 int tool_pack(int argc, char** argv);     // an eight-colour PNG to the packed picture
 int tool_unpack(int argc, char** argv);   // a packed picture to PNG
+int tool_icon(int argc, char** argv);     // the desktop icon at one size
 // The automatic player of a checked chapter file: each chapter tried `tries` times.
 int chapters_play(const char* path, int tries, int argc, char** argv);
 

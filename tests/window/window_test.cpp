@@ -8,6 +8,7 @@
 
 #ifdef ZELB_HAVE_XTEST
 #include <png.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -224,6 +225,56 @@ TEST_F(WindowTest, F12WritesThePictureOfItsFrameAtTheWindowsShape) {
         EXPECT_GT(colours(shot), 1) << "a blank picture proves nothing: " << path;
         std::filesystem::remove(path);
     }
+}
+
+// An installed game's folder is closed to the player: F12 writes into the player's own
+// folder, made for it, and the line that names the picture says where it went.
+TEST_F(WindowTest, F12InAClosedFolderWritesInThePlayersOwnFolder) {
+    const std::string home = dir + "home/";
+    std::filesystem::create_directories(home);
+    chmod(dir.c_str(), 0711); // the test's folder opened for passing through
+    chmod(game.c_str(), 0555);
+    std::vector<std::string> argv{game + "zelb"};
+    if (geteuid() == 0) { // root writes anywhere: the player is nobody
+        ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+        argv.insert(argv.begin(),
+                    {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    }
+    std::vector<std::string> env;
+    for (const auto& v : x_session::child_environment(x.display))
+        if (v.rfind("HOME=", 0) != 0 && v.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(v);
+    env.push_back("HOME=" + home);
+    std::string error;
+    zelb = x_session::spawn(argv, env, log_path(), error);
+    ASSERT_GT(zelb, 0) << error;
+    Window w = x.wait_for_window("ZELBORAT", zelb);
+    ASSERT_NE(w, 0u) << "no window was shown (" << x.seen << "):\n" << log();
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+    x.tap(XK_F12);
+    std::string said;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        said = log();
+        if (said.find("zelb: screenshot ") != std::string::npos ||
+            said.find("cannot be written") != std::string::npos)
+            break;
+        x_session::pause_ms(20);
+    }
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+    chmod(game.c_str(), 0755);
+    const std::string own = home + ".local/share/zelborat/";
+    const auto at = said.find("zelb: screenshot " + own + "zelb-");
+    ASSERT_NE(at, std::string::npos) << said;
+    const auto end = said.find(" (frame ", at);
+    ASSERT_NE(end, std::string::npos) << said;
+    const std::string path = said.substr(at + 17, end - at - 17);
+    Picture shot;
+    ASSERT_TRUE(read_png(path, shot)) << path;
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 480);
+    for (const auto& entry : std::filesystem::directory_iterator(game))
+        EXPECT_EQ(entry.path().filename().string().rfind("zelb-", 0), std::string::npos)
+            << entry.path();
 }
 
 TEST_F(WindowTest, F12SaysWhyAScreenshotCannotBeWritten) {
