@@ -23,6 +23,11 @@ int chapters_play(const char* path, int tries, int argc, char** argv);
 // This program's own path ("zelbtool" when the system does not tell it), and a file
 // in its folder (where the build puts the game's data).
 std::string zelbtool_path();
+// A text source read whole (font art, the picture's shapes, a text to convert): false
+// with the reason when it is no regular file (a pipe or a device would never end) or
+// larger than source_limit, more than any of ours by far.
+constexpr size_t source_limit = 4 << 20;
+bool read_source(const char* path, std::string& text, std::string& why);
 std::string beside_zelbtool(const char* name);
 
 struct HostBackend;

@@ -80,6 +80,43 @@ TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
     EXPECT_NE(zelb("--max-frames=ten").out.find("usage:"), std::string::npos);
 }
 
+// A named pipe nobody writes to, as a script or a replay, reads as empty at once: the
+// start never waits on it, where Ctrl+C and kill would not reach it.
+TEST(ZelbCommandLine, AnInputPipeWithoutAWriterReadsAsEmpty) {
+    const std::string pipe = testing::TempDir() + "cli-pipe";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(run_shell("mkfifo '" + pipe + "'").status, 0);
+    const struct {
+        std::string option;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"--input=", 0, "Thank you for playing"},
+        {"--replay=", 2, pipe + ":1: not a zelb replay (empty)"},
+    };
+    for (const auto& c : cases) {
+        Result r = run_shell("timeout -k 1 10 " + game_dir() + "/zelb --headless " + c.option +
+                             pipe + " 2>&1");
+        EXPECT_EQ(r.status, c.status) << c.option << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.option << "\n" << r.out;
+    }
+}
+
+// A disk that fills during the run: every output file says so at the end, with the
+// system's reason, as the run's own end still reports its frames.
+TEST(ZelbCommandLine, AnOutputThatCannotBeWrittenWholeSaysWhyAtTheEnd) {
+    if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* option : {"--record", "--trace", "--wav", "--screenshot"}) {
+        Result r = zelb("--headless --max-frames=300 " + std::string(option) + "=/dev/full");
+        EXPECT_EQ(r.status, 0) << option << "\n" << r.out;
+        EXPECT_NE(r.out.find("zelb: stopped after 300 frames"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("zelb: /dev/full: cannot be written: No space left on device\n"),
+                  std::string::npos)
+            << option << "\n"
+            << r.out;
+    }
+}
+
 // --write-settings makes the settings file (and its folders) once, and never again
 // over it; a headless run reads no settings, so a broken file says nothing there.
 TEST(ZelbCommandLine, WriteSettingsOnceAndHeadlessRunsNeverReadThem) {
