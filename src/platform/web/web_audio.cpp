@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/audio_follow.h"
 #include "platform/audio_out.h"
 
 namespace {
@@ -15,14 +16,10 @@ namespace {
 // after it happened: the sound ticks of a frame are delivered at its vertical sync, and
 // the span's changes are all stamped by then.
 constexpr uint64_t latency_ns = 2 * 1024 * 1000000000ull / audio_rate + 17724000;
-constexpr int64_t resync_frames = audio_rate / 10;
-constexpr double nudge_frames = audio_rate / 1000.0;
 
 struct WebAudio {
     uint64_t (*real_clock)() = nullptr;
-    uint64_t rendered_frames = 0; // machine time of the next frame, in frames since 0
-    double drift = 0;
-    bool started = false;
+    AudioFollow follow;
     std::vector<int16_t> samples;
     std::vector<float> out;
 };
@@ -42,21 +39,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* web_audio_render(int frames) {
     a.samples.resize(static_cast<size_t>(frames));
     a.out.resize(static_cast<size_t>(frames));
     uint64_t now = a.real_clock();
-    uint64_t wanted = now > latency_ns ? (now - latency_ns) * 3 / 62500 : 0;
-    int64_t error = static_cast<int64_t>(wanted) - static_cast<int64_t>(a.rendered_frames);
-    if (!a.started || error > resync_frames || error < -resync_frames) {
-        a.rendered_frames = wanted;
-        a.drift = 0;
-        a.started = true;
-    } else {
-        a.drift = a.drift * 0.95 + static_cast<double>(error) * 0.05;
-        if (a.drift > nudge_frames)
-            a.rendered_frames++;
-        else if (a.drift < -nudge_frames && a.rendered_frames > 0)
-            a.rendered_frames--;
-    }
-    audio_render(a.samples.data(), a.samples.size(), a.rendered_frames * 62500 / 3);
-    a.rendered_frames += static_cast<uint64_t>(frames);
+    audio_follow(a.follow, now, latency_ns);
+    audio_render(a.samples.data(), a.samples.size(), ns_from_samples(a.follow.rendered_frames));
+    a.follow.rendered_frames += static_cast<uint64_t>(frames);
     for (size_t i = 0; i < a.samples.size(); i++) a.out[i] = a.samples[i] / 32768.0f;
     return a.out.data();
 }
