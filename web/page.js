@@ -81,6 +81,7 @@
   // that is not a secure context), a ScriptProcessor asks the game for it instead.
   var audio = null;
   var lead = 0.045; // seconds of sound the worklet is given ahead of its clock
+  var probes = 0;
 
   function rendered(frames) {
     var ptr = running ? Module._web_audio_render(frames) : 0;
@@ -97,6 +98,9 @@
     }
     a.frames += samples.length;
     a.peak = Math.max(a.peak, peak);
+    // The output is looked at every eighth buffer: it shows that sound comes out, and
+    // copying the analyser's window at every vertical sync would cost more than the sound.
+    if (probes++ % 8 !== 0) return;
     audio.analyser.getFloatTimeDomainData(audio.probe);
     for (var j = 0; j < audio.probe.length; j++)
       a.analyserPeak = Math.max(a.analyserPeak, Math.abs(audio.probe[j]));
@@ -139,7 +143,11 @@
     var AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return;
     var ac;
-    try { ac = new AC({ sampleRate: 48000 }); } catch (e) { return; }
+    // A beeper needs no shorter latency than the picture's frame; the browser's larger
+    // buffers for playback wake its audio thread far less often.
+    try { ac = new AC({ sampleRate: 48000, latencyHint: 'playback' }); } catch (e) { return; }
+    // The worklet is kept ahead by a buffer of the browser's and two vertical syncs.
+    if (ac.baseLatency) lead = Math.max(lead, ac.baseLatency + 2 / 56.42);
     var analyser = ac.createAnalyser();
     analyser.fftSize = 2048;
     analyser.connect(ac.destination);

@@ -15,6 +15,7 @@
 #include "platform/graphics_memory.h"
 #include "platform/host_keys.h"
 #include "platform/input_events.h"
+#include "platform/picture_changes.h"
 #include "platform/png_write.h"
 #include "platform/screenshot.h"
 #include "platform/sound_board.h"
@@ -122,29 +123,37 @@ void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
     }
 }
 
-// Only the rows that changed since the last picture go to the canvas.
+// Only the rows that changed since the last picture go to the canvas: the bands whose
+// sources changed are composed again, and of those only the rows that look different
+// are converted and handed to the page (nothing at all when the picture stands still).
 void present() {
     int first = 0, last = 0; // the changed rows, first .. last - 1
-    if (picture_changed(page.picture_watch)) {
-        host_compose_frame(page.picture.data());
+    PictureChanges changes;
+    picture_changes(page.picture_watch, changes);
+    if (changes.count > 0) {
+        compose_changed_bands(page.picture.data(), changes);
         first = screen_height;
-        for (int y = 0; y < screen_height; y++) {
-            const size_t row = static_cast<size_t>(y) * screen_width;
-            if (page.drawn &&
-                std::equal(&page.picture[row], &page.picture[row + screen_width], &page.shown[row]))
-                continue;
-            first = std::min(first, y);
-            last = y + 1;
-            for (size_t i = row; i < row + screen_width; i++) {
-                uint32_t p = page.picture[i];
-                page.rgba[4 * i] = static_cast<uint8_t>(p >> 16);
-                page.rgba[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-                page.rgba[4 * i + 2] = static_cast<uint8_t>(p);
-                page.rgba[4 * i + 3] = 255;
+        for (int b = 0; b < picture_bands; b++) {
+            if (!changes.band[b]) continue;
+            for (int y = b * band_rows; y < (b + 1) * band_rows; y++) {
+                const size_t row = static_cast<size_t>(y) * screen_width;
+                const uint32_t* now = &page.picture[row];
+                uint32_t* shown = &page.shown[row];
+                if (page.drawn && std::equal(now, now + screen_width, shown)) continue;
+                first = std::min(first, y);
+                last = y + 1;
+                std::copy(now, now + screen_width, shown);
+                uint8_t* out = &page.rgba[4 * row];
+                for (int x = 0; x < screen_width; x++) {
+                    uint32_t p = now[x];
+                    out[4 * x] = static_cast<uint8_t>(p >> 16);
+                    out[4 * x + 1] = static_cast<uint8_t>(p >> 8);
+                    out[4 * x + 2] = static_cast<uint8_t>(p);
+                    out[4 * x + 3] = 255;
+                }
             }
         }
         if (last == 0) first = 0;
-        page.shown.swap(page.picture);
         page.drawn = true;
     }
     web_page_present(page.rgba.data(), first, last,
