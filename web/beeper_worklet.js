@@ -6,30 +6,34 @@ class ZelbBeeper extends AudioWorkletProcessor {
     this.ring = new Float32Array(16384); // about a third of a second
     this.read = 0;
     this.count = 0;
+    // The samples go in and out a run at a time (at most two, where the ring wraps):
+    // the audio thread wakes hundreds of times a second and copies, never loops, each time.
     this.port.onmessage = (e) => {
-      const s = e.data;
-      for (let i = 0; i < s.length; i++) {
-        if (this.count === this.ring.length) { // too far ahead: the oldest goes
-          this.read = (this.read + 1) % this.ring.length;
-          this.count--;
-        }
-        this.ring[(this.read + this.count) % this.ring.length] = s[i];
-        this.count++;
+      const ring = this.ring, size = ring.length;
+      let s = e.data;
+      if (s.length > size) s = s.subarray(s.length - size);
+      const over = this.count + s.length - size;
+      if (over > 0) { // too far ahead: the oldest go
+        this.read = (this.read + over) % size;
+        this.count -= over;
       }
+      const at = (this.read + this.count) % size;
+      const first = Math.min(s.length, size - at);
+      ring.set(s.subarray(0, first), at);
+      ring.set(s.subarray(first), 0);
+      this.count += s.length;
     };
   }
 
   process(inputs, outputs) {
-    const out = outputs[0][0];
-    for (let i = 0; i < out.length; i++) {
-      if (this.count > 0) {
-        out[i] = this.ring[this.read];
-        this.read = (this.read + 1) % this.ring.length;
-        this.count--;
-      } else {
-        out[i] = 0; // nothing came in time: silence rather than a repeat
-      }
-    }
+    const out = outputs[0][0], ring = this.ring, size = ring.length;
+    const n = Math.min(out.length, this.count);
+    const first = Math.min(n, size - this.read);
+    out.set(ring.subarray(this.read, this.read + first));
+    out.set(ring.subarray(0, n - first), first);
+    out.fill(0, n); // nothing came in time: silence rather than a repeat
+    this.read = (this.read + n) % size;
+    this.count -= n;
     return true;
   }
 }
