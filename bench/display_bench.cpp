@@ -1,5 +1,6 @@
 // How long the display's drawing takes: one chapter step's bodies (17 sprites
-// erased from page 1 and drawn again), page copies, boxes and cell text.
+// erased from page 1 and drawn again), page copies, boxes and cell text; and what a
+// window's present costs to find and compose the picture's changed bands.
 #include <benchmark/benchmark.h>
 
 #include "bench_machine.h"
@@ -9,6 +10,10 @@
 #include "display/graphics.h"
 #include "display/patterns.h"
 #include "platform/graphics_memory.h"
+#include "platform/picture_changes.h"
+#include "platform/screenshot.h"
+
+#include <vector>
 
 namespace {
 bool start_display(benchmark::State& state) {
@@ -85,6 +90,35 @@ void BM_StatusLineText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatusLineText);
+// A present's look at a picture: nothing changed (Arg 0), one sprite moved in one
+// band (1), or the palette changed and every band is composed again (2).
+void BM_PresentChangedBands(benchmark::State& state) {
+    if (!start_display(state)) return;
+    show_page(0);
+    std::vector<uint32_t> picture(screen_width * screen_height);
+    PictureWatch watch;
+    PictureChanges changes;
+    picture_changes(watch, changes);
+    compose_changed_bands(picture.data(), changes);
+    int16_t x = 100;
+    int bands = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            restore_background(x, 100, pattern_handles[pattern_small]);
+            x = x >= 580 ? 100 : x + 1;
+            draw_pattern(x, 100, pattern_handles[pattern_small]);
+        } else if (state.range(0) == 2) {
+            set_palette_entry(1, x & 15, 3, 4);
+            x++;
+        }
+        picture_changes(watch, changes);
+        compose_changed_bands(picture.data(), changes);
+        bands += changes.count;
+        benchmark::ClobberMemory();
+    }
+    state.counters["bands"] = benchmark::Counter(bands, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PresentChangedBands)->Arg(0)->Arg(1)->Arg(2);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (only the missing ones),
 # then configures and builds everything into build/ (the game in build/game/).
-# Arguments are passed to cmake's configure step (for example -DZELB_WERROR=ON).
+# With --play first it builds only what play needs (the game, the picture program,
+# the tools, the data, the icons and pages an install takes), not the tests.
+# Other arguments are passed to cmake's configure step (for example -DZELB_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+target=()
+if [ "${1:-}" = "--play" ]; then
+  target=(--target play)
+  shift
+fi
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          unifont xvfb xauth sox libx11-dev libxtst-dev openbox clang-format)
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
+          unifont xvfb xauth sox libx11-dev libxtst-dev openbox clang-format
+          dpkg-dev file lintian desktop-file-utils appstream man-db
+          emscripten chromium python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -24,4 +33,4 @@ if [ ! -f build/CMakeCache.txt ]; then
 elif [ $# -gt 0 ]; then
   cmake -S . -B build "$@" >/dev/null
 fi
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" "${target[@]}"

@@ -17,6 +17,7 @@
 #include "machine/game_state.h"
 #include "machine/power_on.h"
 #include "platform/graphics_memory.h"
+#include "platform/host_files.h"
 #include "platform/png_write.h"
 #include "play/chapter_file.h"
 #include "play/chapter_state.h"
@@ -48,6 +49,7 @@ struct ChapterPlan {
 
 struct CheckResult {
     bool opened = true;
+    bool too_large = false; // larger than source_limit: no chapter file
     std::vector<Finding> problems, warnings;
     ChapterPlan plans[chapters + 1];
 };
@@ -169,7 +171,7 @@ void check_chapter(CheckResult& out, const char* path, int16_t n, std::set<int32
 // Wall lines that the game never reads: for a chapter without a header, beyond its
 // count, or a second line for the same wall. Not errors, but likely slips.
 void find_unread_walls(CheckResult& out, const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_data_file(path);
     if (!f) return;
     ChapterFileReader reader;
     reader_start(reader, f);
@@ -211,7 +213,7 @@ void find_unread_walls(CheckResult& out, const char* path) {
 // an earlier line of the same chapter hides, and the chapters whose headers a blank
 // line hides from every search.
 void check_pieces(CheckResult& out, const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_data_file(path);
     if (!f) return;
     ChapterFileReader reader;
     reader_start(reader, f);
@@ -271,9 +273,14 @@ void check_pieces(CheckResult& out, const char* path) {
 
 CheckResult check_file(const char* path) {
     CheckResult out;
-    if (FILE* f = std::fopen(path, "rb"))
+    // Only a regular file, as the game takes: a pipe or a device would never end.
+    // Every check reads the file through again, so one far larger than any chapter
+    // file would take minutes: refused at once.
+    if (FILE* f = open_data_file(path)) {
+        out.too_large = std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) > long(source_limit);
         std::fclose(f);
-    else {
+        if (out.too_large) return out;
+    } else {
         out.opened = false;
         return out;
     }
@@ -402,6 +409,10 @@ int tool_chapters(int argc, char** argv) {
     const CheckResult check = check_file(path);
     if (!check.opened) {
         std::fprintf(stderr, "%s: cannot be opened\n", path);
+        return 1;
+    }
+    if (check.too_large) {
+        std::fprintf(stderr, "%s: larger than 4 MiB: not a chapter file\n", path);
         return 1;
     }
     print_findings(path, check.problems, "");

@@ -2,7 +2,7 @@
 // glyph file (the "BFNT" header, then 32 bytes a glyph from the first code on).
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,11 +33,12 @@ int tool_font(int argc, char** argv) {
         return 2;
     }
     const char* src = argv[1];
-    std::ifstream in(src);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be read\n", src);
+    std::string text, why;
+    if (!read_source(src, text, why)) {
+        std::fprintf(stderr, "%s: %s\n", src, why.c_str());
         return 1;
     }
+    std::istringstream in(text);
     auto fail = [&](int line, const std::string& message) {
         std::fprintf(stderr, "%s:%d: %s\n", src, line, message.c_str());
         return 1;

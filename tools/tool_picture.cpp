@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -394,11 +393,12 @@ bool run_line(Canvas& cv, Parser& p, const std::string& cmd) {
 // a message naming the file and line.
 static bool draw_picture_source(const std::string& path, std::vector<uint8_t>& colours,
                                 std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path;
+    std::string source, why;
+    if (!read_source(path.c_str(), source, why)) {
+        error = why == "cannot be read" ? "cannot open " + path : path + ": " + why;
         return false;
     }
+    std::istringstream in(source);
     Canvas cv;
     std::string text;
     for (int line = 1; std::getline(in, text); line++) {

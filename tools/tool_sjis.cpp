@@ -12,16 +12,11 @@ int tool_sjis(int argc, char** argv) {
         std::fprintf(stderr, "usage: zelbtool sjis IN.txt OUT\n");
         return 2;
     }
-    FILE* in = std::fopen(argv[1], "rb");
-    if (!in) {
-        std::fprintf(stderr, "zelbtool sjis: %s: cannot be read\n", argv[1]);
+    std::string text, why;
+    if (!read_source(argv[1], text, why)) {
+        std::fprintf(stderr, "zelbtool sjis: %s: %s\n", argv[1], why.c_str());
         return 1;
     }
-    std::string text;
-    char buf[4096];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, got);
-    std::fclose(in);
     iconv_t cd = iconv_open("CP932", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         std::fprintf(stderr, "zelbtool sjis: the CP932 conversion is not available\n");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/power_on.h"
+#include "platform/host_files.h"
 #include "platform/program_dir.h"
 #include "play/game_reset.h"
 #include "zelbtool.h"
@@ -34,6 +35,7 @@ const Command commands[] = {
     {"picture", tool_picture, "picture SRC OUT.png  the title picture's shape list to PNG"},
     {"pack", tool_pack, "pack IN.png OUT      an 8-colour PNG in the title colours, packed"},
     {"unpack", tool_unpack, "unpack FILE OUT.png  a packed picture to PNG"},
+    {"icon", tool_icon, "icon SIZE OUT.png    the desktop icon, SIZE x SIZE dots"},
     {"chapters", tool_chapters,
      "chapters FILE.dat [--png OUT.png | --play TRIES]  checks a chapter file and\n"
      "                       names each problem's line; draws all 60 fields on one\n"
@@ -53,6 +55,28 @@ std::string zelbtool_path() {
 std::string beside_zelbtool(const char* name) {
     const std::string path = zelbtool_path();
     return path.substr(0, program_dir_length(path)) + name;
+}
+
+bool read_source(const char* path, std::string& text, std::string& why) {
+    text.clear();
+    std::FILE* f = open_data_file(path);
+    if (!f) {
+        why = "cannot be read";
+        return false;
+    }
+    char buf[4096];
+    size_t got;
+    while (text.size() <= source_limit && (got = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, got);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) why = "cannot be read";
+    if (text.size() > source_limit) why = "larger than 4 MiB: not a source";
+    if (failed || text.size() > source_limit) {
+        text.clear();
+        return false;
+    }
+    return true;
 }
 
 bool start_tool_machine(const HostBackend& backend, const std::string& program_path,

@@ -16,12 +16,18 @@ int tool_title(int argc, char** argv);    // the title screen and chapter select
 int tool_picture(int argc, char** argv);  // the title picture's shape list to PNG
 int tool_pack(int argc, char** argv);     // an eight-colour PNG to the packed picture
 int tool_unpack(int argc, char** argv);   // a packed picture to PNG
+int tool_icon(int argc, char** argv);     // the desktop icon at one size
 // The automatic player of a checked chapter file: each chapter tried `tries` times.
 int chapters_play(const char* path, int tries, int argc, char** argv);
 
 // This program's own path ("zelbtool" when the system does not tell it), and a file
 // in its folder (where the build puts the game's data).
 std::string zelbtool_path();
+// A text source read whole (font art, the picture's shapes, a text to convert): false
+// with the reason when it is no regular file (a pipe or a device would never end) or
+// larger than source_limit, more than any of ours by far.
+constexpr size_t source_limit = 4 << 20;
+bool read_source(const char* path, std::string& text, std::string& why);
 std::string beside_zelbtool(const char* name);
 
 struct HostBackend;

@@ -18,7 +18,10 @@ struct DisplayState {
     int16_t pattern_count;
     int16_t pattern_size[256];
     std::vector<uint8_t> pattern_store[256]; // mask, then the four plane images
-    std::vector<uint8_t> bounce_buffer;      // taken by the first registration
+    // The same rows as big-endian words with a zero byte after each (mask and four
+    // planes for each row, in row order), made once at registration for drawing.
+    std::vector<uint64_t> pattern_rows[256];
+    std::vector<uint8_t> bounce_buffer; // taken by the first registration
 
     // Graphic text.
     std::vector<FontSlot> font_slots;

@@ -83,6 +83,28 @@ namespace {
 // Cell text: row by row, plane by plane, character by character, with the tiles
 // inverted on every row so that the dither alternates. Bytes off the screen are
 // skipped.
+// One plane's bytes of one glyph row across the text, the mode's write for each; the
+// columns off the screen are skipped.
+template <int mode>
+void write_row(uint8_t* row, int left_byte, const char* text, const uint8_t* font, int glyph_bytes,
+               int width, uint8_t tile) {
+    int column = left_byte;
+    for (const char* t = text; *t; t++) {
+        const uint8_t* glyph = font + uint8_t(*t) * glyph_bytes;
+        for (int i = 0; i < width; i++, column++) {
+            if (column < 0 || column >= row_bytes) continue;
+            uint8_t g = glyph[i];
+            uint8_t& b = row[column];
+            if constexpr (mode == 0)
+                b = g & tile;
+            else if constexpr (mode == 1)
+                b = ~g & tile;
+            else
+                b = (b & ~g) | (g & tile);
+        }
+    }
+}
+
 void draw_cells(int left_byte, int top, const char* text, const uint8_t* font, int glyph_bytes) {
     int width = glyph_bytes / 16; // bytes a glyph row
     int mode = display.text_mode;
@@ -95,21 +117,14 @@ void draw_cells(int left_byte, int top, const char* text, const uint8_t* font, i
             uint8_t& tile = display.text_tiles[p];
             if (tile != 0x00 && tile != 0xFF) tile = 0xFF - tile;
             if (!row_on_screen) continue;
-            int column = left_byte;
-            for (const char* t = text; *t; t++) {
-                const uint8_t* glyph = font + uint8_t(*t) * glyph_bytes + r * width;
-                for (int i = 0; i < width; i++, column++) {
-                    if (column < 0 || column >= row_bytes) continue;
-                    uint8_t g = glyph[i];
-                    uint8_t& b = page[p][y * row_bytes + column];
-                    if (mode == 0)
-                        b = g & tile;
-                    else if (mode == 1)
-                        b = ~g & tile;
-                    else
-                        b = (b & ~g) | (g & tile);
-                }
-            }
+            uint8_t* row = page[p] + y * row_bytes;
+            const uint8_t* glyphs = font + r * width;
+            if (mode == 0)
+                write_row<0>(row, left_byte, text, glyphs, glyph_bytes, width, tile);
+            else if (mode == 1)
+                write_row<1>(row, left_byte, text, glyphs, glyph_bytes, width, tile);
+            else
+                write_row<2>(row, left_byte, text, glyphs, glyph_bytes, width, tile);
         }
     }
 }

@@ -47,19 +47,44 @@ constexpr int max_y = screen_height - 1;
 // The eight standard colours of the digital palette.
 constexpr uint8_t standard_colours[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
-// Rows y1..y2 from x1 to x2, all already on the screen and in order.
+// One byte of a plane under a mask: the bits set in it take the plane's colour bit.
+inline void mask_byte(uint8_t& b, uint8_t mask, bool on) {
+    b = on ? b | mask : b & ~mask;
+}
+
+// Rows y1..y2 from x1 to x2, all already on the screen and in order: the edge words
+// under their masks, the whole words between them a plane's run of bytes at once
+// (the pixels are those of a word at a time).
 void fill_clamped(int x1, int y1, int x2, int y2, int colour) {
     int w1 = x1 / 16, w2 = x2 / 16;
     uint16_t left = left_edge_masks[x1 % 16], right = right_edge_masks[x2 % 16];
-    for (int y = y1; y <= y2; y++) {
-        int row = y * row_bytes;
-        if (w1 == w2) {
-            colour_word(row + 2 * w1, left & right, colour);
-            continue;
+    if (w1 == w2) left &= right;
+    const int middle = 2 * (w1 + 1), middle_bytes = w1 == w2 ? 0 : 2 * (w2 - w1 - 1);
+    auto& page = graphics_memory.planes[graphics_memory.drawing_page];
+    if (left == 0xFFFF && right == 0xFFFF) {
+        // Whole words only: each row's bytes in one run, and whole rows in one block.
+        const int first = 2 * w1, bytes = 2 * (w2 - w1 + 1);
+        for (int p = 0; p < 4; p++) {
+            const uint8_t fill = colour >> p & 1 ? 0xFF : 0x00;
+            if (bytes == row_bytes)
+                std::memset(page[p] + y1 * row_bytes, fill, (y2 - y1 + 1) * row_bytes);
+            else
+                for (int y = y1; y <= y2; y++)
+                    std::memset(page[p] + y * row_bytes + first, fill, bytes);
         }
-        colour_word(row + 2 * w1, left, colour);
-        for (int w = w1 + 1; w < w2; w++) colour_word(row + 2 * w, 0xFFFF, colour);
-        colour_word(row + 2 * w2, right, colour);
+        return;
+    }
+    for (int p = 0; p < 4; p++) {
+        const bool on = colour >> p & 1;
+        for (int y = y1; y <= y2; y++) {
+            uint8_t* row = page[p] + y * row_bytes;
+            mask_byte(row[2 * w1], left & 0xFF, on);
+            mask_byte(row[2 * w1 + 1], left >> 8, on);
+            if (w1 == w2) continue;
+            std::memset(row + middle, on ? 0xFF : 0x00, middle_bytes);
+            mask_byte(row[2 * w2], right & 0xFF, on);
+            mask_byte(row[2 * w2 + 1], right >> 8, on);
+        }
     }
 }
 

@@ -24,31 +24,13 @@ bool take_block(std::vector<uint8_t>& block, size_t bytes) {
 int floor_div8(int v) {
     return v >= 0 ? v / 8 : -((7 - v) / 8);
 }
-} // namespace
 
-int16_t register_pattern(int16_t size, const uint8_t* table) {
-    if (display.pattern_count >= max_patterns) return -1;
-    if (display.pattern_count == 0 && display.bounce_buffer.empty() &&
-        !take_block(display.bounce_buffer, bounce_buffer_bytes))
-        return -1;
-    int16_t handle = display.pattern_count;
-    int n = size;
-    int plane = 8 * n * n;
-    std::vector<uint8_t> block;
-    if (!take_block(block, size_t(40) * n * n)) return -1;
-    for (int p = 0; p < 4; p++)
-        for (int i = 0; i < plane; i++) block[i] |= table[p * plane + i];
-    std::memcpy(block.data() + plane, table, size_t(32) * n * n);
-    display.pattern_size[handle] = size;
-    display.pattern_store[handle] = std::move(block);
-    display.pattern_count++;
-    return handle;
-}
+// A pattern row of up to this many bytes, with the byte its shift spills into, fits
+// one 64-bit word.
+constexpr int max_word_pattern = 7;
 
-// Row by row: the stored rows are shifted right by x mod 8 into n + 1 bytes; the
-// opaque pixels are cut out in all planes, then each plane takes its image's bits.
-// Bytes off the screen are skipped.
-void draw_pattern(int16_t x, int16_t y, int16_t handle) {
+// Patterns wider than that (the game has none), a byte at a time.
+void draw_wide_pattern(int16_t x, int16_t y, int16_t handle) {
     int n = display.pattern_size[handle];
     const uint8_t* store = display.pattern_store[handle].data();
     int plane = 8 * n * n;
@@ -74,6 +56,92 @@ void draw_pattern(int16_t x, int16_t y, int16_t handle) {
         }
     }
 }
+} // namespace
+
+int16_t register_pattern(int16_t size, const uint8_t* table) {
+    if (display.pattern_count >= max_patterns) return -1;
+    if (display.pattern_count == 0 && display.bounce_buffer.empty() &&
+        !take_block(display.bounce_buffer, bounce_buffer_bytes))
+        return -1;
+    int16_t handle = display.pattern_count;
+    int n = size;
+    int plane = 8 * n * n;
+    std::vector<uint8_t> block;
+    if (!take_block(block, size_t(40) * n * n)) return -1;
+    for (int p = 0; p < 4; p++)
+        for (int i = 0; i < plane; i++) block[i] |= table[p * plane + i];
+    std::memcpy(block.data() + plane, table, size_t(32) * n * n);
+    std::vector<uint64_t> rows;
+    if (n <= max_word_pattern) {
+        rows.reserve(static_cast<size_t>(40) * n);
+        for (int j = 0; j < 8 * n; j++)
+            for (int k = 0; k < 5; k++) {
+                const uint8_t* r = block.data() + k * plane + j * n;
+                uint64_t w = 0;
+                for (int i = 0; i < n; i++) w = w << 8 | r[i];
+                rows.push_back(w << 8);
+            }
+    }
+    display.pattern_size[handle] = size;
+    display.pattern_store[handle] = std::move(block);
+    display.pattern_rows[handle] = std::move(rows);
+    display.pattern_count++;
+    return handle;
+}
+
+// Row by row: the stored rows are shifted right by x mod 8 into n + 1 bytes; the
+// opaque pixels are cut out in all planes, then each plane takes its image's bits.
+// Bytes off the screen are skipped.
+void draw_pattern(int16_t x, int16_t y, int16_t handle) {
+    const int n = display.pattern_size[handle];
+    if (n > max_word_pattern) {
+        draw_wide_pattern(x, y, handle);
+        return;
+    }
+    const uint64_t* rows = display.pattern_rows[handle].data();
+    const int b = floor_div8(x), s = x - 8 * b;
+    auto& page = graphics_memory.planes[graphics_memory.drawing_page];
+    // The rows and the shifted bytes that lie on the screen.
+    const int j0 = y < 0 ? -y : 0, j1 = y + 8 * n > screen_height ? screen_height - y : 8 * n;
+    const int i0 = b < 0 ? -b : 0, i1 = b + n >= row_bytes ? row_bytes - 1 - b : n;
+    if (i0 > i1) return;
+    for (int j = j0; j < j1; j++) {
+        // Row j of image k (0 = mask, 1..4 = planes) as one big-endian word with a
+        // zero byte after it, shifted right by s: its n + 1 bytes, top first, are the
+        // bytes (row[i - 1] << 8 | row[i]) >> s that land in columns b .. b + n.
+        const uint64_t* row = rows + 5 * j;
+        const uint64_t mask = row[0] >> s;
+        if (!mask) continue;
+        const uint64_t images[4] = {row[1] >> s, row[2] >> s, row[3] >> s, row[4] >> s};
+        const int offset = (y + j) * row_bytes + b;
+        if (i0 == 0 && i1 == n && offset + 8 <= plane_bytes) {
+            // All n + 1 bytes on the screen: the eight page bytes from the first, as a
+            // big-endian word, take the row at once. The bytes after the row's are
+            // written back as they were (the mask has no bit there, and a plane
+            // image never has a bit outside its mask).
+            const int up = 56 - 8 * n;
+            for (int p = 0; p < 4; p++) {
+                uint8_t* d = page[p] + offset;
+                uint64_t word;
+                std::memcpy(&word, d, 8);
+                word = __builtin_bswap64(word);
+                word = (word & ~(mask << up)) | images[p] << up;
+                word = __builtin_bswap64(word);
+                std::memcpy(d, &word, 8);
+            }
+            continue;
+        }
+        for (int i = i0; i <= i1; i++) {
+            const int shift = 8 * (n - i);
+            const uint8_t m = static_cast<uint8_t>(mask >> shift);
+            if (!m) continue;
+            for (int p = 0; p < 4; p++) {
+                uint8_t& d = page[p][offset + i];
+                d = (d & ~m) | static_cast<uint8_t>(images[p] >> shift);
+            }
+        }
+    }
+}
 
 void restore_background(int16_t x, int16_t y, int16_t handle) {
     int n = display.pattern_size[handle];
@@ -85,16 +153,32 @@ void restore_background(int16_t x, int16_t y, int16_t handle) {
         draw_to_page(0);
         return;
     }
-    int width = c2 - c1 + 1;
-    uint8_t* buffer = display.bounce_buffer.data();
-    for (int p = 0; p < 4; p++) {
-        draw_to_page(1);
-        for (int r = r1; r <= r2; r++)
-            std::memcpy(buffer + (r - r1) * width, drawing_plane(p) + r * row_bytes + c1, width);
-        draw_to_page(0);
-        for (int r = r1; r <= r2; r++)
-            std::memcpy(drawing_plane(p) + r * row_bytes + c1, buffer + (r - r1) * width, width);
+    // The game copies each plane through its bounce buffer, switching the drawing
+    // page to 1 and back; the pages are the machine's own here, so the footprint goes
+    // straight across, and the page switches leave the drawing page at 0 as they did.
+    const int width = c2 - c1 + 1;
+    const auto& from = graphics_memory.planes[1];
+    auto& to = graphics_memory.planes[0];
+    if (width <= 8 && r2 * row_bytes + c1 + 8 <= plane_bytes) {
+        // A sprite's few bytes a row: eight at a time, the footprint's taken from page
+        // 1 and the rest kept (the eight bytes in memory order, little-endian).
+        const uint64_t keep = width == 8 ? 0 : ~uint64_t{0} << (8 * width);
+        for (int p = 0; p < 4; p++)
+            for (int r = r1; r <= r2; r++) {
+                uint8_t* d = to[p] + r * row_bytes + c1;
+                uint64_t old_bytes, new_bytes;
+                std::memcpy(&old_bytes, d, 8);
+                std::memcpy(&new_bytes, from[p] + r * row_bytes + c1, 8);
+                old_bytes = (old_bytes & keep) | (new_bytes & ~keep);
+                std::memcpy(d, &old_bytes, 8);
+            }
+    } else {
+        for (int p = 0; p < 4; p++)
+            for (int r = r1; r <= r2; r++)
+                std::memcpy(to[p] + r * row_bytes + c1, from[p] + r * row_bytes + c1, width);
     }
+    draw_to_page(1);
+    draw_to_page(0);
 }
 
 int16_t register_builtin_patterns() {

@@ -1,5 +1,5 @@
-// The data files by the game's own names, in the program folder; the score file in
-// the folder of the player's own files.
+// The data files by the game's own names, in the program folder (the score file's
+// reader and writer take the player's own copy instead where platform/player_dir.h says).
 #include "data_files.h"
 
 #include "platform/program_dir.h"
@@ -20,6 +20,6 @@ std::string program_directory() {
 }
 
 const char* data_file_path(DataFile f) {
-    path_in_use = (f == file_scores ? player_folder() : program_dir()) + data_file_names[f];
+    path_in_use = program_dir() + data_file_names[f];
     return path_in_use.c_str();
 }

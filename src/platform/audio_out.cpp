@@ -3,6 +3,7 @@
 #include "audio_out.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -42,10 +43,12 @@ double bessel_i0(double x) {
     return sum;
 }
 
-// step_table[i] = S(i / step_oversampling - kernel_half), from 0 to 1.
+// step_table[i] = S(i / step_oversampling - kernel_half), from 0 to 1. Built when
+// audio is first rendered: a run that plays no sound (headless without --wav) never
+// pays its 30 million instructions.
 struct StepTable {
     std::vector<double> s;
-    StepTable() {
+    void build() {
         const int n = kernel_taps * step_oversampling;
         const double fc = cutoff_hz / audio_rate;
         std::vector<double> h(n + 1);
@@ -75,7 +78,8 @@ struct StepTable {
         return s[i] + (s[i + 1] - s[i]) * f;
     }
 };
-const StepTable step_table;
+StepTable step_table;
+std::once_flag step_table_built; // the audio thread and the capture may both render
 
 // Changes of the beeper fetched from its log, shared by the two listeners (the
 // speaker and the WAV capture) so that both hear everything.
@@ -118,6 +122,7 @@ struct Renderer {
     int gate_head = 0, gate_count = 0;
 };
 Renderer speaker, capture;
+std::atomic<int> speaker_volume{100}; // set by the game's thread, read by the audio device's
 
 void feed_trim_locked() {
     uint64_t keep = UINT64_MAX;
@@ -231,7 +236,8 @@ void apply_event(Renderer& r, const BeeperEvent& e, double t) {
 void render_chunk(Renderer& r, int16_t* out, size_t frames) {
     uint64_t end = r.pos + frames;
     int64_t end_machine = static_cast<int64_t>(end) + r.offset;
-    uint64_t up_to_ns = end_machine <= 0 ? 0 : (static_cast<uint64_t>(end_machine) * 62500 + 2) / 3;
+    uint64_t up_to_ns =
+        end_machine <= 0 ? 0 : ns_from_samples(static_cast<uint64_t>(end_machine), Round::up);
     static thread_local std::vector<BeeperEvent> events;
     feed_take(r, up_to_ns, events);
     double t_now = static_cast<double>(r.pos);
@@ -240,7 +246,7 @@ void render_chunk(Renderer& r, int16_t* out, size_t frames) {
         // Changes of one instant (beeper_silence puts the resting pitch in place and
         // closes the gate) count as one: only the state they leave is heard.
         if (k + 1 < events.size() && events[k + 1].time_ns == e.time_ns) continue;
-        double t = static_cast<double>(e.time_ns) * 3 / 62500 - static_cast<double>(r.offset);
+        double t = samples_from_ns(static_cast<double>(e.time_ns)) - static_cast<double>(r.offset);
         if (t < t_now) t = t_now; // heard late: at once
         run_square(r, t);
         apply_event(r, e, t);
@@ -271,7 +277,8 @@ void render_chunk(Renderer& r, int16_t* out, size_t frames) {
 }
 
 void render(Renderer& r, int16_t* out, size_t frames, uint64_t t0_ns) {
-    uint64_t s0 = (t0_ns * 3 + 62499) / 62500; // machine sample at t0
+    std::call_once(step_table_built, [] { step_table.build(); });
+    uint64_t s0 = samples_from_ns(t0_ns, Round::up); // machine sample at t0
     r.offset = static_cast<int64_t>(s0) - static_cast<int64_t>(r.pos);
     while (frames > 0) {
         size_t n = frames < chunk_frames ? frames : chunk_frames;
@@ -329,6 +336,13 @@ void audio_reset() {
 
 void audio_render(int16_t* out, size_t frames, uint64_t t0_ns) {
     render(speaker, out, frames, t0_ns);
+    int volume = speaker_volume.load();
+    if (volume == 100) return;
+    for (size_t i = 0; i < frames; i++) out[i] = static_cast<int16_t>(out[i] * volume / 100);
+}
+
+void audio_set_volume(int percent) {
+    speaker_volume = std::clamp(percent, 0, 100);
 }
 
 // The capture is full: it hears nothing more, so the change log need not wait for it.
@@ -356,7 +370,7 @@ bool wav_capture_open(const std::string& path, std::string& reason, uint64_t fra
 
 void wav_capture_pump(uint64_t up_to_ns) {
     if (!wav_file) return;
-    uint64_t target = up_to_ns * 3 / 62500;
+    uint64_t target = samples_from_ns(up_to_ns);
     if (target > wav_limit) {
         target = wav_limit;
         if (!wav_full)
@@ -368,7 +382,7 @@ void wav_capture_pump(uint64_t up_to_ns) {
     }
     if (target <= wav_frames) return;
     std::vector<int16_t> buf(static_cast<size_t>(target - wav_frames));
-    render(capture, buf.data(), buf.size(), wav_frames * 62500 / 3);
+    render(capture, buf.data(), buf.size(), ns_from_samples(wav_frames));
     for (int16_t s : buf) put_le(wav_file, static_cast<uint16_t>(s), 2);
     if (!wav_error && std::ferror(wav_file)) wav_error = errno ? errno : EIO;
     wav_frames = target;
@@ -379,7 +393,7 @@ bool wav_capture_close(std::string& reason) {
     if (!wav_file) return true;
     // The last edges and the gate's fade lie up to a few milliseconds behind.
     uint64_t tail =
-        (wav_frames + kernel_taps + static_cast<uint64_t>(gate_ramp_samples)) * 62500 / 3 + 1;
+        ns_from_samples(wav_frames + kernel_taps + static_cast<uint64_t>(gate_ramp_samples)) + 1;
     wav_capture_pump(tail);
     if (std::fflush(wav_file) != 0 && !wav_error) wav_error = errno;
     std::fseek(wav_file, 0, SEEK_SET);

@@ -7,11 +7,27 @@
 
 constexpr uint32_t audio_rate = 48000;
 
+// Audio samples and machine time: 48000 samples a second are 3 samples every 62500 ns.
+enum class Round { down, up };
+constexpr uint64_t samples_from_ns(uint64_t ns, Round r = Round::down) {
+    return (ns * 3 + (r == Round::up ? 62499 : 0)) / 62500;
+}
+// With the fraction kept, for an edge that falls between two samples.
+constexpr double samples_from_ns(double ns) {
+    return ns * 3 / 62500;
+}
+constexpr uint64_t ns_from_samples(uint64_t samples, Round r = Round::down) {
+    return (samples * 62500 + (r == Round::up ? 2 : 0)) / 3;
+}
+
 // Render frames of mono 16-bit audio for machine time [t0_ns, t0_ns + frames / rate),
 // taking the beeper changes of that span from the log. Calls must follow each other
 // in time without gaps.
 void audio_render(int16_t* out, size_t frames, uint64_t t0_ns);
 void audio_reset();
+// The speaker's volume in percent (0..100, 100 at power-on): audio_render's samples
+// are scaled by it, a WAV capture never is.
+void audio_set_volume(int percent);
 
 // Headless --wav=FILE: everything the beeper does is written to FILE at 48 kHz.
 // The longest capture a WAV header can describe: its RIFF size, 36 bytes and the

@@ -24,6 +24,9 @@ void clear_polls() {
 }
 
 uint64_t timer_time_ns(uint64_t base_ns, uint64_t clocks) {
+    // The timer is loaded again at every tick, so its count stays small and the product
+    // fits 64 bits; the wide form is the same number, for a count that ran long.
+    if (clocks < (uint64_t{1} << 34)) return base_ns + clocks * 1000000000u / pit_clock_hz;
     return base_ns + static_cast<uint64_t>(static_cast<unsigned __int128>(clocks) * 1000000000u /
                                            pit_clock_hz);
 }
@@ -66,7 +69,7 @@ void run_until(uint64_t t) {
         if (e > t) break;
         // In the window no interrupt comes before its real time, even while the game
         // keeps busy (writes between its reads) and so never spins.
-        if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(e));
+        if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(e), e);
         c.now_ns = e;
         c.in_interrupt = true;
         if (e == c.next_timer_ns) {
@@ -75,6 +78,7 @@ void run_until(uint64_t t) {
             if (c.timer_handler) c.timer_handler();
         } else {
             c.vsync_count++;
+            c.retrace_end_ns = c.next_vsync_ns + retrace_ns;
             c.next_vsync_ns = vsync_time_ns(c.vsync_count + 1);
             if (hooks.on_vsync) hooks.on_vsync();
             if (c.vsync_handler) c.vsync_handler();
@@ -91,14 +95,14 @@ uint64_t next_change_ns() {
     auto& c = machine_clock;
     uint64_t e = next_event_ns();
     if (c.vsync_count > 0) {
-        uint64_t end = vsync_time_ns(c.vsync_count) + retrace_ns;
+        uint64_t end = c.retrace_end_ns;
         if (end > c.now_ns && end < e) e = end;
     }
     return e;
 }
 
 void wait_until(uint64_t t) {
-    if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(t));
+    if (hooks.sleep_until_ns) hooks.sleep_until_ns(real_time_for(t), t);
     run_until(t);
 }
 
@@ -144,7 +148,13 @@ void clock_poll(Poll source, uint32_t arg) {
         c.poll_touched[c.poll_touched_count++] = slot;
     }
     count++;
-    run_until(c.now_ns + poll_cost_ns);
+    // Most reads find no interrupt due before their cost has passed.
+    const uint64_t t = c.now_ns + poll_cost_ns;
+    if (t < next_event_ns()) {
+        c.now_ns = t;
+        return;
+    }
+    run_until(t);
 }
 
 void clock_wait_next_event() {
@@ -162,7 +172,7 @@ void clock_advance(uint64_t ns) {
 bool display_in_retrace() {
     auto& c = machine_clock;
     if (c.vsync_count == 0) return false;
-    return c.now_ns < vsync_time_ns(c.vsync_count) + retrace_ns;
+    return c.now_ns < c.retrace_end_ns;
 }
 
 void sound_timer_set(uint32_t divisor, InterruptHandler handler) {

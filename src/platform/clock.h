@@ -22,12 +22,13 @@ constexpr TimerFamily timer_families[2] = {{2458, 1229, 2458000u}, {1996, 998, 1
 using InterruptHandler = void (*)();
 
 struct MachineClock {
-    uint64_t now_ns = 0;        // machine time since power-on
-    uint64_t vsync_count = 0;   // vertical syncs delivered so far
-    uint64_t next_vsync_ns = 0; // time of vertical sync number vsync_count + 1
-    uint32_t timer_divisor = 0; // counter 0 reload; 0 = the sound timer is stopped
-    uint64_t timer_phase = 0;   // counter-0 input clocks since the timer was (re)loaded
-    uint64_t timer_base_ns = 0; // machine time of that load
+    uint64_t now_ns = 0;         // machine time since power-on
+    uint64_t vsync_count = 0;    // vertical syncs delivered so far
+    uint64_t next_vsync_ns = 0;  // time of vertical sync number vsync_count + 1
+    uint64_t retrace_end_ns = 0; // end of the last sync's retrace (0 before the first)
+    uint32_t timer_divisor = 0;  // counter 0 reload; 0 = the sound timer is stopped
+    uint64_t timer_phase = 0;    // counter-0 input clocks since the timer was (re)loaded
+    uint64_t timer_base_ns = 0;  // machine time of that load
     uint64_t next_timer_ns = 0;
     InterruptHandler timer_handler = nullptr;
     InterruptHandler vsync_handler = nullptr; // the game's frame hook, when installed
@@ -61,7 +62,9 @@ enum class Poll : uint8_t {
 // at the syncs, and virtual time.
 struct ClockHooks {
     void (*on_vsync)() = nullptr;
-    void (*sleep_until_ns)(uint64_t machine_ns) = nullptr; // until real time reaches it
+    // Until real time reaches earliest_ns, the machine time of the next event less the
+    // lead it may take; due_ns is the event's own time, which lateness is measured by.
+    void (*sleep_until_ns)(uint64_t earliest_ns, uint64_t due_ns) = nullptr;
 };
 
 void clock_reset(int64_t start_time_of_day, const ClockHooks& hooks = ClockHooks{});

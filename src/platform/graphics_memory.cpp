@@ -61,9 +61,13 @@ void gfx_set_digital_palette(const uint8_t colours[8]) {
 }
 
 void gfx_render_shown_page(uint32_t* rgb) {
+    gfx_render_rows(rgb, 0, screen_height);
+}
+
+void gfx_render_rows(uint32_t* rgb, int first_row, int end_row) {
     const auto& g = graphics_memory;
     if (!g.display_on) {
-        for (int i = 0; i < screen_width * screen_height; i++) rgb[i] = 0;
+        for (int i = first_row * screen_width; i < end_row * screen_width; i++) rgb[i] = 0;
         return;
     }
     uint32_t colour[16];
@@ -88,7 +92,7 @@ void gfx_render_shown_page(uint32_t* rgb) {
         return t;
     }();
     const auto& page = g.planes[g.shown_page];
-    for (int y = 0; y < screen_height; y++) {
+    for (int y = first_row; y < end_row; y++) {
         int src_row = g.line_doubled ? y / 2 : y;
         const int base = src_row * row_bytes;
         uint32_t* out = rgb + y * screen_width;

@@ -48,3 +48,5 @@ void gfx_set_digital_palette(const uint8_t colours[8]);
 
 // The picture the display shows now: 640x400 pixels of 0xRRGGBB, graphics only.
 void gfx_render_shown_page(uint32_t* rgb);
+// The same for picture rows first_row..end_row - 1 only, into their place in rgb.
+void gfx_render_rows(uint32_t* rgb, int first_row, int end_row);

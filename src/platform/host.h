@@ -10,3 +10,4 @@
 #include "host_start.h"
 #include "run_session.h"
 #include "screenshot.h"
+#include "settings.h"

@@ -21,9 +21,13 @@ struct HostBackend {
     void (*poll_input)(std::vector<InputEvent>& out, uint64_t frame);
     // Show the current picture (called at every vertical sync).
     void (*present)();
-    // Sleep until real time reaches this machine time (real_time_paced backends).
-    void (*sleep_until_ns)(uint64_t machine_ns);
+    // Sleep until real time reaches earliest_ns (real_time_paced backends); due_ns is
+    // the machine time of the event waited for, which lateness is measured against.
+    void (*sleep_until_ns)(uint64_t earliest_ns, uint64_t due_ns);
     void (*shutdown)();
     // A game controller is connected (the sound board then answers).
     bool (*controller_connected)();
+    // Makes the files written so far lasting where the file system's own sync is not
+    // enough (the browser writes its storage out); left out, that sync is all.
+    void (*flush_storage)();
 };

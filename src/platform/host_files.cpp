@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "run_session.h"
+
 namespace {
 
 // Writes all of text to fd; false with errno set when the disk refuses.
@@ -73,7 +75,9 @@ bool write_in_place(const std::string& path, const std::string& text, std::strin
         done = false;
         number = errno;
     }
-    return done || fail(error, number);
+    if (!done) return fail(error, number);
+    flush_to_storage(path);
+    return true;
 }
 
 bool write_and_rename(const std::string& path, const std::string& text, std::string& error) {
@@ -134,9 +138,11 @@ bool replace_file(const std::string& path, const std::string& text, std::string&
 
 void flush_to_storage(const std::string& path) {
     int dir = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    fsync(dir);
-    close(dir);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    if (run_session.backend.flush_storage) run_session.backend.flush_storage();
 }
 
 bool is_terminal(std::FILE* f) {

@@ -40,9 +40,17 @@ const char* host_usage() {
            "  --window-scale=N window size as N times 640x400 (1..8)\n"
            "  --fullscreen     start in fullscreen (Alt+Enter toggles)\n"
            "  --square-pixels  do not stretch to the 4:3 monitor shape\n"
+           "  --volume=N       the speaker's volume, 0..100 (a --wav file is always full)\n"
+           "  --write-settings write the settings file with every key at its default\n"
+           "                   (never over one that is there) and end\n"
            "  --help           this text\n"
            "  --version        the program's version\n"
-           "in the window: Alt+Enter fullscreen, F12 screenshot beside the program\n";
+           "in the window: Alt+Enter fullscreen, F12 screenshot beside the program\n"
+           "(in $XDG_DATA_HOME/zelborat/ when the program's folder cannot be written),\n"
+           "Pause (or the controller's Start) pauses and resumes\n"
+           "the window reads its settings (window, volume, keys, controller, pause) from\n"
+           "$XDG_CONFIG_HOME/zelborat/zelb.ini (~/.config/zelborat/zelb.ini when unset);\n"
+           "these options go before it (docs/SETTINGS.md)\n";
 }
 
 bool parse_start_time(const std::string& text, int64_t& seconds) {
@@ -111,6 +119,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
             ok = flag(o.help);
         else if (name == "--version")
             ok = flag(o.version);
+        else if (name == "--write-settings")
+            ok = flag(o.write_settings);
         else if (name == "--input")
             ok = file(o.input_file);
         else if (name == "--record")
@@ -149,6 +159,12 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
                 o.window_scale = static_cast<int>(n);
             else
                 error = "--window-scale needs a whole number from 1 to 8, not '" + value + "'";
+        } else if (name == "--volume") {
+            ok = has_value && parse_number(value, n, 0, 100);
+            if (ok)
+                o.volume = static_cast<int>(n);
+            else
+                error = "--volume needs a whole number from 0 to 100, not '" + value + "'";
         } else {
             ok = false;
             error = "unknown option " + name;

@@ -18,7 +18,9 @@ struct HostOptions {
     int window_scale = 0;    // 0 = fit the desktop
     bool fullscreen = false;
     bool square_pixels = false;
-    int start_chapter = 0; // --chapter: a game starts there at once (0: normal play)
+    int volume = -1; // --volume, 0..100; -1: as the settings file says (100 without one)
+    bool write_settings = false; // --write-settings: write the settings file and end
+    int start_chapter = 0;       // --chapter: a game starts there at once (0: normal play)
     bool help = false;
     bool version = false;
 };

@@ -10,6 +10,7 @@
 #include "graphics_memory.h"
 #include "keyboard.h"
 #include "output_file.h"
+#include "pause.h"
 #include "program_dir.h"
 #include "run_session.h"
 #include "sound_board.h"
@@ -70,6 +71,8 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     keyboard_reset();
     beeper_reset();
     audio_reset();
+    audio_set_volume(options.volume < 0 ? 100 : options.volume);
+    pause_reset();
     sound_board_reset(controller);
     s.replay_header.start_time = start;
     s.replay_header.controller = controller;

@@ -54,7 +54,9 @@ bool split_replay_words(const std::string& line, std::vector<std::string>& words
 // Writing a replay while the game runs.
 bool replay_record_open(const std::string& path, const ReplayHeader& header, std::string& error);
 void replay_record_frame(const std::vector<InputEvent>& events);
-void replay_record_close(uint64_t last_frame);
+// Ends the replay at last_frame; false with the system's reason when it could not be
+// written whole (a full disk).
+bool replay_record_close(uint64_t last_frame, std::string& reason);
 
 // Key names of scripts and replays ("RETURN", "A", "KP7", "UP", ...) and scan codes.
 int scan_code_by_name(const std::string& name); // -1 if unknown

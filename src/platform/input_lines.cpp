@@ -2,7 +2,9 @@
 // and text shown safely in messages: the parts scripts and replays share.
 #include "input_lines.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -83,7 +85,15 @@ bool input_lines_open(InputLines& lines, const std::string& file, std::string& e
         error = path + ": larger than 64 MiB, more than any script or replay holds";
         return false;
     }
-    f = std::fopen(path.c_str(), "rbe");
+    // Not blocking: a named pipe nobody writes to would otherwise hold the start,
+    // deaf to Ctrl+C and kill (the run's signals wait for the game); it then reads
+    // as empty. A pipe with a writer, as from <(...), reads as it comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        f = fdopen(fd, "rb");
+        if (!f) close(fd);
+    }
     if (!f) {
         error = path + ": cannot be read: " + std::strerror(errno);
         return false;

@@ -8,6 +8,7 @@
 #include "host_options.h"
 #include "input_events.h"
 #include "input_lines.h"
+#include "output_file.h"
 
 namespace {
 
@@ -254,15 +255,21 @@ bool load_replay(const std::string& path, ReplayHeader& header, std::vector<Inpu
 }
 
 bool replay_record_open(const std::string& path, const ReplayHeader& header, std::string& error) {
+    std::string args = "args";
+    for (const auto& a : header.game_args) args += " " + replay_word(a);
+    // A replay that could never be played back is refused before anything is written.
+    if (args.size() > max_line_bytes) {
+        error = path + ": the game options take " + std::to_string(args.size()) +
+                " bytes, more than a replay's line of 4096 holds: not recorded";
+        return false;
+    }
     record_file = std::fopen(path.c_str(), "we");
     if (!record_file) {
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;
     }
-    std::fprintf(record_file, "zelb-replay %d\nargs", header.version);
-    for (const auto& a : header.game_args) std::fprintf(record_file, " %s", replay_word(a).c_str());
-    std::fprintf(record_file, "\nstart %s\ncontroller %d\n", header.start_time.c_str(),
-                 header.controller ? 1 : 0);
+    std::fprintf(record_file, "zelb-replay %d\n%s\nstart %s\ncontroller %d\n", header.version,
+                 args.c_str(), header.start_time.c_str(), header.controller ? 1 : 0);
     return true;
 }
 
@@ -284,9 +291,10 @@ void replay_record_frame(const std::vector<InputEvent>& events) {
     }
 }
 
-void replay_record_close(uint64_t last_frame) {
-    if (!record_file) return;
+bool replay_record_close(uint64_t last_frame, std::string& reason) {
+    if (!record_file) return true;
     std::fprintf(record_file, "%llu end\n", static_cast<unsigned long long>(last_frame));
-    std::fclose(record_file);
+    bool ok = output_file_close(record_file, reason);
     record_file = nullptr;
+    return ok;
 }

@@ -1,5 +1,5 @@
-// The check at start of an output file: a file that is not there yet is made and
-// removed again; one that is there must open for writing (it is replaced later).
+// The check at start of an output file (a file that is not there yet is made and
+// removed again; one that is there must open for writing) and its close at the end.
 #include "output_file.h"
 
 #include <fcntl.h>
@@ -23,4 +23,14 @@ bool output_file_writable(const std::string& path, std::string& reason) {
     }
     close(fd);
     return true;
+}
+
+bool output_file_close(std::FILE* f, std::string& reason) {
+    // An earlier failed write left the stream's error set; the flush tries the rest
+    // again and so names the reason, where there is anything left to write.
+    int error = std::ferror(f) ? EIO : 0;
+    if (std::fflush(f) != 0) error = errno ? errno : EIO;
+    if (std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+    if (error) reason = std::strerror(error);
+    return error == 0;
 }

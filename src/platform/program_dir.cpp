@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "player_dir.h"
+
 namespace {
 std::string dir;
 } // namespace
@@ -38,6 +40,6 @@ const std::string& program_dir() {
     return dir;
 }
 
-const std::string& player_folder() {
-    return dir;
+std::string player_folder() {
+    return player_folder_to_write(dir);
 }

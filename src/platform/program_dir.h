@@ -1,5 +1,6 @@
 // Where the program lies: the one folder every file beside the program comes from
-// (data files, zelb.cg, zelbpic) and, today, where the player's own files go.
+// (data files, zelb.cg, zelbpic), which the player's own files leave only when it
+// is closed to them.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -20,6 +21,6 @@ std::string program_path_found(const std::string& started_as);
 // '/' and its last '\' (empty: the current folder). Callers hand it the path found.
 void program_dir_set(const std::string& program_path);
 const std::string& program_dir();
-// The folder of the player's own files, the score file and the F12 pictures: the one
-// place that decides it (today the program's folder).
-const std::string& player_folder();
+// The folder the F12 pictures are written to: the program's folder, or where that is
+// closed to the player the player's own (player_dir.h, which decides zelb.scr's too).
+std::string player_folder();

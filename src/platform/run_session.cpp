@@ -9,6 +9,7 @@
 #include "audio_out.h"
 #include "clock.h"
 #include "keyboard.h"
+#include "output_file.h"
 #include "run_end.h"
 #include "screenshot.h"
 #include "sound_board.h"
@@ -29,8 +30,15 @@ bool host_begin_recording(const std::vector<std::string>& game_args, std::string
 }
 
 void trace_close() {
-    if (trace) std::fclose(trace);
+    std::string reason;
+    trace_finish(reason);
+}
+
+bool trace_finish(std::string& reason) {
+    if (!trace) return true;
+    bool ok = output_file_close(trace, reason);
     trace = nullptr;
+    return ok;
 }
 
 bool trace_open(const std::string& path, std::string& error) {
@@ -42,6 +50,10 @@ bool trace_open(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+void trace_flush() {
+    if (trace) std::fflush(trace);
 }
 
 void trace_counter_set(uint16_t (*counter)()) {
@@ -79,17 +91,21 @@ void host_finish() {
     RunSession& s = run_session;
     if (s.finished) return;
     s.finished = true;
-    if (s.recording) replay_record_close(machine_clock.vsync_count);
+    std::string reason;
+    if (s.recording && !replay_record_close(machine_clock.vsync_count, reason))
+        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.record_file.c_str(),
+                     reason.c_str());
     s.recording = false;
     write_run_screenshot();
     if (!s.options.wav_file.empty()) {
         wav_capture_pump(machine_clock.now_ns);
-        std::string reason;
         if (!wav_capture_close(reason))
             std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.wav_file.c_str(),
                          reason.c_str());
     }
-    trace_close();
+    if (!trace_finish(reason))
+        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.trace_file.c_str(),
+                     reason.c_str());
     if (s.backend.shutdown) s.backend.shutdown();
 }
 

@@ -31,9 +31,14 @@ bool host_begin_recording(const std::vector<std::string>& game_args, std::string
 // of its own (for example the game options in use), and the state of a frame.
 bool trace_open(const std::string& path, std::string& error);
 void trace_close();
+// Closes the trace at the end of a run: false with the system's reason when it could
+// not be written whole (a full disk).
+bool trace_finish(std::string& reason);
 void trace_counter_set(uint16_t (*counter)());
 void host_trace_note(const std::string& line);
 void trace_frame(uint64_t frame);
+// Everything traced so far onto the file (a pause shows its last frame there).
+void trace_flush();
 // End the run now (window closed, --max-frames, end of script): the screenshot is
 // taken of the picture at this moment, then RunEnd is thrown with the code; the
 // program catches it, shuts the machine down and finishes the files. Only the first

@@ -1,5 +1,5 @@
 // Composing the monitor's picture from graphics memory and the text layer, writing it
-// as a PNG, and the watch that tells a backend when there is anything new to show.
+// as a PNG, the 4:3 stretch and the screenshot's name.
 #include "screenshot.h"
 
 #include <cstdio>
@@ -21,29 +21,6 @@ bool host_write_screenshot(const std::string& path, std::string& reason) {
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
     return write_png_rgb(path, rgb.data(), screen_width, screen_height, reason);
-}
-
-bool picture_changed(PictureWatch& w) {
-    // Everything the picture depends on, in one byte string.
-    const auto& g = graphics_memory;
-    w.source.clear();
-    auto add = [&w](const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        w.source.insert(w.source.end(), b, b + n);
-    };
-    add(g.planes[g.shown_page], sizeof g.planes[0]);
-    uint8_t flags[4] = {g.display_on, g.analog_mode, g.line_doubled, g.shown_page};
-    add(flags, 4);
-    add(g.analog_palette, sizeof g.analog_palette);
-    add(g.digital_palette, sizeof g.digital_palette);
-    add(&text_memory, sizeof text_memory);
-    // The cursor and blinking characters change the picture by themselves.
-    uint8_t blink = text_layer_blink_phase(machine_clock.vsync_count);
-    add(&blink, 1);
-    if (!w.dirty && w.source == w.last_source) return false;
-    w.last_source.swap(w.source);
-    w.dirty = false;
-    return true;
 }
 
 std::vector<uint32_t> stretch_to_4_3(const uint32_t* rgb) {

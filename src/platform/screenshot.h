@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
+// PictureWatch: what the last picture was made from, band by band, so that an
+// unchanged machine is not drawn again and a changed one only where it changed.
+#include "picture_changes.h"
+
 // rgb: 640x400 pixels 0xRRGGBB.
 void host_compose_frame(uint32_t* rgb);
 // PNG of the composed picture; false on failure, with the system's reason.
 bool host_write_screenshot(const std::string& path, std::string& error);
-
-// What the last picture was made from, so that an unchanged machine is not drawn again.
-struct PictureWatch {
-    std::vector<uint8_t> source, last_source;
-    bool dirty = true; // the display itself needs a new picture (resized, uncovered)
-};
-// True when the picture may differ from the last one for which this returned true
-// (or the watch was made dirty); the backend then composes and shows it.
-bool picture_changed(PictureWatch& watch);
 
 // The 400 rows at the monitor's 4:3 shape: 640x480, each row taken from row y*400/480.
 std::vector<uint32_t> stretch_to_4_3(const uint32_t* rgb);

@@ -70,6 +70,10 @@ uint8_t text_layer_blink_phase(uint64_t frame) {
 }
 
 void text_layer_compose(uint32_t* rgb, uint64_t frame) {
+    text_layer_compose_rows(rgb, frame, 0, text_rows);
+}
+
+void text_layer_compose_rows(uint32_t* rgb, uint64_t frame, int first_row, int end_row) {
     const TextMemory& t = text_memory;
     if (!t.text_display_on) return;
     load_chargen_once();
@@ -79,7 +83,7 @@ void text_layer_compose(uint32_t* rgb, uint64_t frame) {
     if (t.cursor_visible && frame % cursor_blink_frames < cursor_blink_frames / 2 &&
         t.cursor_row < text_rows && t.cursor_col < text_columns)
         cursor_cell = t.cursor_row * text_columns + t.cursor_col;
-    for (int cell = 0; cell < text_cells; cell++) {
+    for (int cell = first_row * text_columns; cell < end_row * text_columns; cell++) {
         uint8_t attr = t.attrs[cell];
         uint8_t rows[16] = {};
         if (!(attr & attr_visible)) {

@@ -22,40 +22,14 @@
 #include "clock.h"
 #include "frame_pump.h"
 #include "graphics_loan.h"
+#include "graphics_loan_copy.h"
 #include "graphics_memory.h"
 #include "host_signals.h"
 #include "run_session.h"
 
 extern char** environ;
 
-static_assert(graphics_loan_plane_bytes == plane_bytes);
-
 namespace {
-void lend(GraphicsLoan& loan) {
-    const auto& g = graphics_memory;
-    std::memcpy(loan.magic, graphics_loan_magic, sizeof loan.magic);
-    loan.size = sizeof loan;
-    loan.display_on = g.display_on;
-    loan.analog_mode = g.analog_mode;
-    loan.line_doubled = g.line_doubled;
-    loan.shown_page = g.shown_page;
-    std::memcpy(loan.planes, g.planes[g.drawing_page], sizeof loan.planes);
-}
-
-} // namespace
-
-// The child may have left anything in the header; only the planes are taken as they are.
-void take_back_loan(const GraphicsLoan& loan) {
-    auto& g = graphics_memory;
-    std::memcpy(g.planes[g.drawing_page], loan.planes, sizeof loan.planes);
-    gfx_set_display(loan.display_on != 0);
-    gfx_set_analog_mode(loan.analog_mode != 0);
-    gfx_set_line_doubled(loan.line_doubled != 0);
-    gfx_set_shown_page(loan.shown_page & 1);
-}
-
-namespace {
-
 // The game's environment with the loan's variable set to fd (any older value dropped).
 std::vector<std::string> child_environment(int fd) {
     std::vector<std::string> env;
@@ -179,7 +153,7 @@ bool show_title_picture_from_loan(const char* viewer_path) {
         return false;
     }
     auto* loan = static_cast<GraphicsLoan*>(map);
-    lend(*loan);
+    graphics_loan_fill(*loan);
     Wait how = Wait::done;
     bool started = spawn_viewer(viewer_path, fd, how);
     // A viewer cut short leaves half a picture: the pages stay as they were. Closed by

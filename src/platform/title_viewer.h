@@ -1,6 +1,8 @@
 // Showing the title picture from the loaned pages: the platform lends the drawing page
 // and the display state to the picture program, which draws into them unseen.
 #pragma once
+// take_back_loan: what the viewer left in the loan, taken back.
+#include "graphics_loan_copy.h"
 
 // Lends the drawing page and the display state to the viewer at viewer_path, lets it
 // draw, and takes back what it left in the loan. While it runs, the backend's display
@@ -15,8 +17,3 @@ bool show_title_picture_from_loan(const char* viewer_path);
 constexpr int headless_viewer_limit_s = 10;
 // SIGTERM first; a viewer that has not ended after this is killed.
 constexpr int viewer_grace_ms = 500;
-
-struct GraphicsLoan;
-// What the viewer left in the loan, taken into the drawing page and the display
-// state: the planes as they are, each display flag read as on or off.
-void take_back_loan(const GraphicsLoan& loan);

@@ -9,6 +9,7 @@
 #include "machine/data_files.h"
 #include "machine/messages.h"
 #include "platform/host_files.h"
+#include "platform/player_dir.h"
 
 ScoreEntry high_scores[score_entries];
 
@@ -95,7 +96,7 @@ void format_score_line(const ScoreEntry& e, char* out) {
 }
 
 int16_t load_scores() {
-    FILE* f = open_data_file(data_file_path(file_scores));
+    FILE* f = open_data_file(player_file_to_read(data_file_path(file_scores)).c_str());
     if (!f) {
         message_print(score_file_created);
         for (auto& e : high_scores) e = default_entry;
@@ -129,7 +130,7 @@ void save_scores() {
         text += "\r\n";
     }
     // The table in memory is already the new one; the game goes on either way.
-    const std::string path = data_file_path(file_scores);
+    const std::string path = player_file_to_write(data_file_path(file_scores));
     std::string error;
     if (!replace_file(path, text, error))
         std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", path.c_str(), error.c_str());

@@ -25,10 +25,22 @@ int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
         std::puts("ZELBORAT ver1.23 for Linux");
         return 0;
     }
+    if (options.write_settings) {
+        std::string path = settings_file_path();
+        if (!write_default_settings(path, error)) {
+            std::fprintf(stderr, "zelb: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("zelb: settings written to %s\n", path.c_str());
+        return 0;
+    }
     // Before the window: a stop asked for by a signal takes the game's own shutdown.
     host_signals_install();
     bool headless = options.headless || !display_backend.open;
     HostBackend backend = headless ? headless_backend() : display_backend;
+    // Only the window has keys, a speaker and a size to set: a headless run stays a
+    // pure function of its input, whatever the player's file says.
+    if (!headless) take_player_settings(options);
     if (!headless && !backend.open(options, error)) {
         std::fprintf(stderr, "zelb: %s\n", error.c_str());
         return 2;

@@ -12,11 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "packed_picture.h"
-#include "platform/graphics_loan.h"
-#include "title_picture_data.h"
-
-static_assert(graphics_loan_plane_bytes == picture_plane_bytes);
+#include "loan_drawing.h"
+#include "platform/sdl/present_path.h"
 
 namespace {
 // The colours the title screen gives colours 0 to 7 (red, green, blue, 0..15), so that
@@ -64,11 +61,7 @@ int draw_into_loan(const char* variable) {
         munmap(map, sizeof(GraphicsLoan));
         return fail("the game's graphics memory is not marked as such; nothing drawn");
     }
-    loan->analog_mode = 0;
-    loan->line_doubled = 0;
-    loan->shown_page = 0;
-    loan->display_on = 1;
-    unpack_picture(title_picture_packed, loan->planes[0], loan->planes[1], loan->planes[2]);
+    draw_title_into_loan(*loan);
     munmap(map, sizeof(GraphicsLoan));
     return 0;
 }
@@ -111,8 +104,28 @@ int write_png(const char* path) {
     return 0;
 }
 
+// The picture scaled to the nearest pixel into the window surface at 4:3, black
+// around it.
+void draw_surface(SDL_Window* window, const std::vector<uint32_t>& rgb) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!surface_takes_rgb(s)) return;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_Rect dst = picture_place(s->w, s->h, 4.0 / 3.0);
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    for (int y = 0; y < dst.h; y++) {
+        const uint32_t* from = &rgb[(y * picture_height / dst.h) * picture_width];
+        auto* to =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + (dst.y + y) * s->pitch) +
+            dst.x;
+        for (int x = 0; x < dst.w; x++) to[x] = from[x * picture_width / dst.w];
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_UpdateWindowSurface(window);
+}
+
 // A window of the monitor's 4:3 shape, at twice the size where the desktop allows,
-// until a key is pressed or the window is closed.
+// until a key is pressed or the window is closed. As the game's window: GL where a
+// GPU runs it, else the window's own surface (one window, mapped once).
 int show_window() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "zelbpic: no window: %s\n", SDL_GetError());
@@ -139,35 +152,58 @@ int show_window() {
         w = 1280;
         h = 960;
     }
-    SDL_Window* window = SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    bool gpu = machine_has_gpu();
+    SDL_Window* window =
+        SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | (gpu ? SDL_WINDOW_OPENGL : 0));
+    SDL_Renderer* renderer = nullptr;
+    if (window && gpu) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer && renderer_is_software_gl(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
+    bool surface = false;
+    if (window && !renderer) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        surface = surface_takes_rgb(SDL_GetWindowSurface(window));
+        if (!surface) renderer = SDL_CreateRenderer(window, -1, 0);
+    }
     SDL_Texture* texture =
         renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                      picture_width, picture_height)
                  : nullptr;
-    if (!texture) {
+    if (!texture && !surface) {
         std::fprintf(stderr, "zelbpic: no window: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
     std::vector<uint32_t> rgb = picture_rgb();
     for (auto& p : rgb) p |= 0xFF000000u;
-    SDL_UpdateTexture(texture, nullptr, rgb.data(), picture_width * 4);
-    SDL_RenderSetLogicalSize(renderer, 640, 480);
-    bool done = false;
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, rgb.data(), picture_width * 4);
+        SDL_RenderSetLogicalSize(renderer, 640, 480);
+    }
+    bool done = false, draw = true;
     while (!done) {
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        if (draw && texture) {
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+        } else if (draw) {
+            draw_surface(window, rgb);
+        }
+        draw = false;
         SDL_Event e;
         if (!SDL_WaitEvent(&e)) break;
         do {
             if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN) done = true;
+            if (e.type == SDL_WINDOWEVENT) draw = true; // shown, uncovered or resized
         } while (SDL_PollEvent(&e));
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;

@@ -153,7 +153,7 @@ TEST(MachineClock, ManyDifferentReadsAreNoSpin) {
 
 // A window backend whose real clock is ours: each look at it costs 20 ns.
 uint64_t fake_real = 0;
-void fake_sleep_until(uint64_t t) {
+void fake_sleep_until(uint64_t t, uint64_t) {
     if (t > fake_real) fake_real = t;
 }
 std::vector<std::pair<uint64_t, uint64_t>> real_at_sync; // (sync time, real time)
@@ -178,6 +178,47 @@ TEST(MachineClock, WindowNeverDeliversASyncBeforeItsRealTime) {
     ASSERT_EQ(real_at_sync.size(), 3u);
     for (const auto& [sync, real] : real_at_sync) EXPECT_GE(real, sync);
     start(); // back to the headless machine for the other tests
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> asked; // (earliest, due) of each sleep
+void note_sleep(uint64_t earliest, uint64_t due) {
+    asked.push_back({earliest, due});
+    fake_sleep_until(earliest, due);
+}
+
+// The window is told each event's own time besides the earliest real time it may
+// come at, so that its lateness is measured against the event and not the lead: a
+// sync never comes early, a sound tick up to 10 ms early.
+TEST(MachineClock, WindowSleepsNameEachEventsOwnTime) {
+    HostBackend live{};
+    live.name = "test";
+    live.real_time_paced = true;
+    live.sleep_until_ns = note_sleep;
+    fake_real = 0;
+    start(live);
+    sound_timer_set(2458, reloading_tick);
+    asked.clear();
+    delivered.clear();
+    clock_advance(vsync_time_ns(1) + 5000000);
+    size_t syncs = 0, ticks = 0;
+    for (const auto& [earliest, due] : asked) {
+        bool sync = due == vsync_time_ns(1);
+        bool tick = false;
+        for (const auto& [kind, at] : delivered) tick = tick || (kind == 't' && at == due);
+        EXPECT_TRUE(sync || tick || due == clock_now_ns()) << due;
+        if (sync) {
+            syncs++;
+            EXPECT_EQ(earliest, due);
+        } else if (tick) {
+            ticks++;
+            EXPECT_EQ(earliest, due > 10000000 ? due - 10000000 : due) << due;
+        }
+    }
+    EXPECT_EQ(syncs, 1u);
+    EXPECT_EQ(ticks, delivered.size());
+    EXPECT_GT(ticks, 15u);
+    sound_timer_stop();
+    start();
 }
 
 } // namespace

@@ -196,7 +196,8 @@ TEST(Replay, RoundTrip) {
                                       {9, InputKind::quit, 0, 0, 0}};
     replay_record_frame(frame3);
     replay_record_frame(frame9);
-    replay_record_close(9);
+    std::string reason;
+    ASSERT_TRUE(replay_record_close(9, reason)) << reason;
     ReplayHeader back;
     std::vector<InputEvent> events;
     ASSERT_TRUE(load_replay(path, back, events, error)) << error;
@@ -207,6 +208,28 @@ TEST(Replay, RoundTrip) {
     EXPECT_EQ(events[1].lines, 0x15);
     EXPECT_EQ(events[3].chr, 'q');
     EXPECT_EQ(events[4].kind, InputKind::quit);
+}
+
+// The args line is one line of a replay: options that fill it exactly are recorded and
+// played back; one byte more is refused before any file is made.
+TEST(Replay, GameOptionsBeyondOneLineAreRefusedBeforeRecording) {
+    std::string path = testing::TempDir() + "long-args.replay";
+    ReplayHeader h;
+    h.start_time = "2026-12-20T19:00:00";
+    h.game_args = {"/D3", std::string(4096 - 9, 'J')}; // "args /D3 " and the word: 4096
+    std::string error;
+    ASSERT_TRUE(replay_record_open(path, h, error)) << error;
+    ASSERT_TRUE(replay_record_close(4, error)) << error;
+    ReplayHeader back;
+    std::vector<InputEvent> events;
+    ASSERT_TRUE(load_replay(path, back, events, error)) << error;
+    EXPECT_EQ(back.game_args, h.game_args);
+    std::remove(path.c_str());
+    h.game_args[1] += 'J';
+    EXPECT_FALSE(replay_record_open(path, h, error));
+    EXPECT_EQ(error, path + ": the game options take 4097 bytes, more than a replay's line of "
+                            "4096 holds: not recorded");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(Replay, OddGameOptionsReadBackByteForByte) {
@@ -225,7 +248,7 @@ TEST(Replay, OddGameOptionsReadBackByteForByte) {
     h.start_time = "2026-12-20T19:00:00";
     std::string error;
     ASSERT_TRUE(replay_record_open(path, h, error)) << error;
-    replay_record_close(4);
+    ASSERT_TRUE(replay_record_close(4, error)) << error;
     std::string text = read_whole_file(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text; // one args line
     ReplayHeader back;

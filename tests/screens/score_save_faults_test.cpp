@@ -184,6 +184,28 @@ class KeepToPermissions {
     bool active_ = false;
 };
 
+// While this lives the player's own folder is base/zelborat (XDG_DATA_HOME is base);
+// the variables are put back afterwards.
+class PlayerFolderAt {
+  public:
+    explicit PlayerFolderAt(const std::string& base) {
+        const char* was = std::getenv("XDG_DATA_HOME");
+        had_ = was != nullptr;
+        if (was) was_ = was;
+        setenv("XDG_DATA_HOME", base.c_str(), 1);
+    }
+    ~PlayerFolderAt() {
+        if (had_)
+            setenv("XDG_DATA_HOME", was_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+
+  private:
+    bool had_ = false;
+    std::string was_;
+};
+
 struct RefusedCase {
     const char* name;
     bool folder_read_only; // besides zelb.scr itself
@@ -213,6 +235,8 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     }
     ASSERT_NE(faccessat(AT_FDCWD, score_file.c_str(), W_OK, AT_EACCESS), 0)
         << score_file << " must really be unwritable";
+    // Nor has the player a folder of his own to take the table instead.
+    PlayerFolderAt player(folder + "no_player_folder");
     // A game that enters the table: the whole after-game sequence runs to its end.
     game.score = 2;
     game.chapter = 9;
@@ -236,6 +260,47 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Refused, RefusedSave, testing::ValuesIn(refused_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An installed game's folder and table are closed to the player: the table goes to
+// the player's own folder, made for it, and is read from there by the next game; the program
+// folder's table, which gave the first one, is never written.
+TEST_F(ScreensTest, AClosedFolderSavesInThePlayersOwnFolder) {
+    write_whole_file(score_file, default_file());
+    const std::string base = testing::TempDir() + "player_data_" + std::to_string(getpid());
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    PlayerFolderAt player(base);
+    KeepToPermissions permissions;
+    ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
+    // As installed: the folder and its table are the system's, closed to the player.
+    ASSERT_EQ(chmod(score_file.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(load_scores(), 0); // the first table, from the program folder
+    EXPECT_EQ(high_scores[0].score, 0);
+    game.score = 2;
+    game.chapter = 9;
+    type_chars("zed\r", machine_clock.vsync_count + 60);
+    std::string said;
+    {
+        StderrCapture capture;
+        after_game_scores();
+        said = capture.text();
+    }
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(read_whole_file(score_file), default_file());
+    EXPECT_EQ(folder_files(folder), std::vector<std::string>{"zelb.scr"});
+    const std::string own = read_whole_file(base + "/zelborat/zelb.scr");
+    ASSERT_EQ(own.size(), 420u);
+    EXPECT_EQ(own.substr(0, 22), "000020 09 ZED         ") << own;
+    // The next game's table is the player's own.
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    high_scores_reset();
+    EXPECT_EQ(load_scores(), 0);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(std::string(high_scores[0].name), "ZED         ");
+    EXPECT_EQ(high_scores[0].score, 2);
+}
 
 // The table as a save writes it, from the table in memory.
 std::string table_text() {

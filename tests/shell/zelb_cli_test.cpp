@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "machine/game_state.h"
+#include "platform/settings.h"
 #include "shell/command_line.h"
 #include "test_machine.h"
 
@@ -29,7 +30,8 @@ TEST(ZelbCommandLine, HelpAndVersion) {
     for (const char* word :
          {"/J", "/B", "/Dn", "--headless", "--input=FILE", "--record=FILE", "--replay=FILE",
           "recorded with", "--screenshot", "--wav", "--start-time", "--max-frames",
-          "--window-scale", "--fullscreen", "--square-pixels"})
+          "--window-scale", "--fullscreen", "--square-pixels", "--volume=N", "--write-settings",
+          "$XDG_CONFIG_HOME/zelborat/zelb.ini", "Pause"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     Result version = zelb("--version");
     EXPECT_EQ(version.status, 0);
@@ -76,6 +78,66 @@ TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {
     EXPECT_EQ(zelb(run + "--screenshot=" + checked + " --wav=/nonexistent/a.wav").status, 2);
     EXPECT_FALSE(std::ifstream(checked)) << "the check left its file behind";
     EXPECT_NE(zelb("--max-frames=ten").out.find("usage:"), std::string::npos);
+}
+
+// A named pipe nobody writes to, as a script or a replay, reads as empty at once: the
+// start never waits on it, where Ctrl+C and kill would not reach it.
+TEST(ZelbCommandLine, AnInputPipeWithoutAWriterReadsAsEmpty) {
+    const std::string pipe = testing::TempDir() + "cli-pipe";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(run_shell("mkfifo '" + pipe + "'").status, 0);
+    const struct {
+        std::string option;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"--input=", 0, "Thank you for playing"},
+        {"--replay=", 2, pipe + ":1: not a zelb replay (empty)"},
+    };
+    for (const auto& c : cases) {
+        Result r = run_shell("timeout -k 1 10 " + game_dir() + "/zelb --headless " + c.option +
+                             pipe + " 2>&1");
+        EXPECT_EQ(r.status, c.status) << c.option << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.option << "\n" << r.out;
+    }
+}
+
+// A disk that fills during the run: every output file says so at the end, with the
+// system's reason, as the run's own end still reports its frames.
+TEST(ZelbCommandLine, AnOutputThatCannotBeWrittenWholeSaysWhyAtTheEnd) {
+    if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* option : {"--record", "--trace", "--wav", "--screenshot"}) {
+        Result r = zelb("--headless --max-frames=300 " + std::string(option) + "=/dev/full");
+        EXPECT_EQ(r.status, 0) << option << "\n" << r.out;
+        EXPECT_NE(r.out.find("zelb: stopped after 300 frames"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("zelb: /dev/full: cannot be written: No space left on device\n"),
+                  std::string::npos)
+            << option << "\n"
+            << r.out;
+    }
+}
+
+// --write-settings makes the settings file (and its folders) once, and never again
+// over it; a headless run reads no settings, so a broken file says nothing there.
+TEST(ZelbCommandLine, WriteSettingsOnceAndHeadlessRunsNeverReadThem) {
+    std::string config = testing::TempDir() + "cli-config";
+    std::filesystem::remove_all(config);
+    std::string path = config + "/zelborat/zelb.ini";
+    Result made = zelb("--write-settings", "XDG_CONFIG_HOME=" + config);
+    EXPECT_EQ(made.status, 0) << made.out;
+    EXPECT_EQ(made.out, "zelb: settings written to " + path + "\n");
+    EXPECT_EQ(read_whole_file(path), default_settings_text());
+    write_whole_file(path, "[window]\nscale = huge\n");
+    Result again = zelb("--write-settings", "XDG_CONFIG_HOME=" + config);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.out, "zelb: " + path + " is there already; it is left as it is\n");
+    EXPECT_EQ(read_whole_file(path), "[window]\nscale = huge\n");
+    Result under_home = zelb("--write-settings", "-u XDG_CONFIG_HOME HOME=" + config + "/home");
+    EXPECT_EQ(under_home.status, 0) << under_home.out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(config + "/home/.config/zelborat/zelb.ini"));
+    Result headless = zelb("--headless --max-frames=3", "XDG_CONFIG_HOME=" + config);
+    EXPECT_EQ(headless.status, 0) << headless.out;
+    EXPECT_EQ(headless.out.find("zelb.ini"), std::string::npos) << headless.out;
 }
 
 TEST(ZelbCommandLine, HeadlessRunWithScreenshotAndReplay) {

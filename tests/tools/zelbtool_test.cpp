@@ -1,5 +1,6 @@
 // zelbtool as a person meets it: every command answers --help with its usage and
-// leaves no file behind, and a refused song or effect number leaves no WAV file.
+// leaves no file behind, a refused song or effect number leaves no WAV file, and a
+// source that is no file or far too large is refused at once.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -87,4 +88,35 @@ TEST(Zelbtool, ARefusedSongOrEffectLeavesNoWavFile) {
                                       "/zelb.efs 1 x.wav");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(folder_names(dir), std::vector<std::string>{"x.wav"});
+}
+
+// A pipe in a source's place would wait for a writer for ever, and a source is read
+// whole: both are refused at once, leaving no output behind.
+TEST(Zelbtool, ASourceThatIsAPipeOrFarTooLargeIsRefusedAtOnce) {
+    const std::string dir = empty_folder("sources");
+    const std::string in = empty_folder("source-inputs");
+    const std::string pipe = in + "/pipe.txt", large = in + "/large.txt";
+    ASSERT_EQ(run_shell("mkfifo '" + pipe + "'").status, 0);
+    ASSERT_EQ(run_shell("head -c 4194305 /dev/zero | tr '\\0' x > '" + large + "'").status, 0);
+    const struct {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"font " + pipe + " out.fnt", pipe + ": cannot be read"},
+        {"font " + large + " out.fnt", large + ": larger than 4 MiB: not a source"},
+        {"picture " + pipe + " out.png", "cannot open " + pipe},
+        {"picture " + large + " out.png", large + ": larger than 4 MiB: not a source"},
+        {"sjis " + pipe + " out.txt", pipe + ": cannot be read"},
+        {"sjis " + large + " out.txt", large + ": larger than 4 MiB: not a source"},
+        {"chapters " + pipe, pipe + ": cannot be opened"},
+        {"chapters " + large, large + ": larger than 4 MiB: not a chapter file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramResult r = run_shell("cd '" + dir + "' && timeout 20 '" + game_dir() +
+                                          "/zelbtool' " + c.args + " 2>&1");
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_TRUE(folder_names(dir).empty()) << folder_names(dir)[0];
+    }
 }

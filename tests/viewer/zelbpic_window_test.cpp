@@ -86,7 +86,9 @@ TEST(ZelbpicWindow, ShowsThePictureUntilAKeyOrClose) {
             XSendEvent(d, w, False, NoEventMask, &e);
             XFlush(d);
         }
-        EXPECT_EQ(x_session::wait_exit(pid, 20000), 0) << ending;
+        EXPECT_EQ(x_session::wait_exit(pid, 20000), 0)
+            << ending << ":\n"
+            << read_whole_file(testing::TempDir() + "zelbpic.log");
     }
     x.stop();
 #endif

@@ -8,6 +8,7 @@
 
 #ifdef ZELB_HAVE_XTEST
 #include <png.h>
+#include <sys/stat.h>
 
 #include <set>
 
@@ -84,7 +85,7 @@ class WindowTest : public testing::Test {
         std::vector<std::string> argv{game + "zelb"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::string error;
-        zelb = x_session::spawn(argv, x_session::child_environment(x.display), log_path(), error);
+        zelb = x_session::spawn(argv, environment(), log_path(), error);
         EXPECT_GT(zelb, 0) << error;
         if (zelb <= 0) return 0;
         Window w = x.wait_for_window("ZELBORAT", zelb);
@@ -101,6 +102,45 @@ class WindowTest : public testing::Test {
                                           dir + "headless.log", error);
         EXPECT_GT(headless, 0) << error;
         return headless > 0 ? x_session::wait_exit(headless, 20000) : -1;
+    }
+
+    // The game's environment: this display, and a settings folder of the test's own
+    // (empty until write_settings), never the settings of whoever runs the tests.
+    std::vector<std::string> environment() const {
+        auto env = x_session::child_environment(x.display);
+        env.push_back("XDG_CONFIG_HOME=" + dir + "config");
+        return env;
+    }
+    std::string write_settings(const std::string& text) {
+        std::string path = dir + "config/zelborat/zelb.ini";
+        std::filesystem::create_directories(dir + "config/zelborat");
+        write_whole_file(path, text);
+        return path;
+    }
+
+    // Waits until the log holds this text (after its first from bytes), and then up to
+    // the end of its line; the rest of that line (empty when it never came).
+    std::string wait_for_log(const std::string& text, int timeout_ms = 10000, size_t from = 0) {
+        for (int waited = 0; waited < timeout_ms; waited += 20) {
+            std::string l = log();
+            auto at = l.find(text, from);
+            auto end = at == std::string::npos ? at : l.find('\n', at);
+            if (end != std::string::npos) return l.substr(at + text.size(), end - at - text.size());
+            x_session::pause_ms(20);
+        }
+        return "";
+    }
+
+    // The path and frame of the screenshot F12 writes now.
+    bool take_f12(std::string& path, std::string& frame) {
+        size_t said = log().size();
+        x.tap(XK_F12);
+        std::string line = wait_for_log("zelb: screenshot ", 5000, said);
+        auto mark = line.rfind(" (frame ");
+        if (mark == std::string::npos || line.back() != ')') return false;
+        path = line.substr(0, mark);
+        frame = line.substr(mark + 8, line.size() - mark - 9);
+        return true;
     }
 
     int wait_for_end() {
@@ -187,6 +227,132 @@ TEST_F(WindowTest, F12WritesThePictureOfItsFrameAtTheWindowsShape) {
     }
 }
 
+// An installed game's folder is closed to the player: F12 writes into the player's own
+// folder, made for it, and the line that names the picture says where it went.
+TEST_F(WindowTest, F12InAClosedFolderWritesInThePlayersOwnFolder) {
+    const std::string home = dir + "home/";
+    std::filesystem::create_directories(home);
+    chmod(dir.c_str(), 0711); // the test's folder opened for passing through
+    chmod(game.c_str(), 0555);
+    std::vector<std::string> argv{game + "zelb"};
+    if (geteuid() == 0) { // root writes anywhere: the player is nobody
+        ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+        argv.insert(argv.begin(),
+                    {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    }
+    std::vector<std::string> env;
+    for (const auto& v : x_session::child_environment(x.display))
+        if (v.rfind("HOME=", 0) != 0 && v.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(v);
+    env.push_back("HOME=" + home);
+    std::string error;
+    zelb = x_session::spawn(argv, env, log_path(), error);
+    ASSERT_GT(zelb, 0) << error;
+    Window w = x.wait_for_window("ZELBORAT", zelb);
+    ASSERT_NE(w, 0u) << "no window was shown (" << x.seen << "):\n" << log();
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+    x.tap(XK_F12);
+    std::string said;
+    for (int waited = 0; waited < 5000; waited += 20) {
+        said = log();
+        if (said.find("zelb: screenshot ") != std::string::npos ||
+            said.find("cannot be written") != std::string::npos)
+            break;
+        x_session::pause_ms(20);
+    }
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+    chmod(game.c_str(), 0755);
+    const std::string own = home + ".local/share/zelborat/";
+    const auto at = said.find("zelb: screenshot " + own + "zelb-");
+    ASSERT_NE(at, std::string::npos) << said;
+    const auto end = said.find(" (frame ", at);
+    ASSERT_NE(end, std::string::npos) << said;
+    const std::string path = said.substr(at + 17, end - at - 17);
+    Picture shot;
+    ASSERT_TRUE(read_png(path, shot)) << path;
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 480);
+    for (const auto& entry : std::filesystem::directory_iterator(game))
+        EXPECT_EQ(entry.path().filename().string().rfind("zelb-", 0), std::string::npos)
+            << entry.path();
+}
+
+// What the window shows, as 3 bytes a pixel; empty if it cannot be read.
+Picture grab(x_session::Session& x, Window w) {
+    Picture p;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x.x, w, &a) || a.width <= 0 || a.height <= 0) return p;
+    XImage* image = XGetImage(x.x, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return p;
+    p.width = a.width;
+    p.height = a.height;
+    p.rgb.reserve(static_cast<size_t>(a.width) * a.height * 3);
+    for (int yy = 0; yy < a.height; yy++)
+        for (int xx = 0; xx < a.width; xx++) {
+            unsigned long v = XGetPixel(image, xx, yy);
+            p.rgb.push_back(static_cast<uint8_t>(v >> 16));
+            p.rgb.push_back(static_cast<uint8_t>(v >> 8));
+            p.rgb.push_back(static_cast<uint8_t>(v));
+        }
+    XDestroyImage(image);
+    return p;
+}
+
+// The window shows the picture the machine shows: once the opening's emblem stands
+// still (drawn band by band over many frames before), the window's own pixels are
+// those of F12's screenshot, which is composed whole from the machine. The emblem
+// stands for about a second, which a loaded machine may miss: a run that never finds
+// a still moment around an F12 is tried again, a still moment that differs is noted.
+TEST_F(WindowTest, TheWindowShowsTheMachinesPictureAfterItsPartialUpdates) {
+    bool matched = false;
+    int differed = 0;
+    std::string differing;
+    for (int run = 0; run < 3 && !matched; run++) {
+        Window w = start_zelb({});
+        ASSERT_NE(w, 0u);
+        ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+        // A still picture: two looks 150 ms apart that agree, F12, and a third look
+        // that agrees too, so F12 took the picture that stood in the window.
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+        while (!matched && std::chrono::steady_clock::now() < give_up) {
+            Picture before = grab(x, w);
+            x_session::pause_ms(150);
+            Picture now = grab(x, w);
+            if (now.rgb.empty() || now.rgb != before.rgb || colours(now) < 2) continue;
+            std::string old_log = log();
+            x.tap(XK_F12);
+            std::string found;
+            for (int waited = 0; waited < 5000 && found.empty(); waited += 20) {
+                std::string text = log();
+                auto at = text.find("zelb: screenshot ", old_log.size());
+                auto end = text.find(" (frame ", at);
+                if (at != std::string::npos && end != std::string::npos)
+                    found = text.substr(at + 17, end - at - 17);
+                else
+                    x_session::pause_ms(20);
+            }
+            ASSERT_FALSE(found.empty()) << "F12 wrote no screenshot:\n" << log();
+            x_session::pause_ms(150);
+            Picture after = grab(x, w), shot;
+            ASSERT_TRUE(read_png(found, shot)) << found;
+            if (after.rgb == now.rgb) {
+                if (shot.width == now.width && shot.height == now.height && shot.rgb == now.rgb) {
+                    matched = true;
+                } else {
+                    differed++;
+                    differing = found;
+                }
+            }
+            if (!matched && differed > 0 && found == differing) continue; // kept to be looked at
+            std::filesystem::remove(found);
+        }
+        x.ask_to_close(w);
+        EXPECT_EQ(wait_for_end(), 0) << log();
+    }
+    EXPECT_TRUE(matched) << (differed ? "the window showed another picture than " + differing
+                                      : std::string("the picture never stood still around an F12"));
+}
+
 TEST_F(WindowTest, F12SaysWhyAScreenshotCannotBeWritten) {
     Window w = start_zelb({});
     ASSERT_NE(w, 0u);
@@ -221,6 +387,8 @@ TEST_F(WindowTest, AltEnterTogglesFullscreenAndNeverReachesTheGame) {
     EXPECT_TRUE(x.wait_for_size(w, 1024, 768)) << "not fullscreen";
     x.tap(XK_Return, XK_Alt_L);
     EXPECT_TRUE(x.wait_for_size(w, 640, 480)) << "not back in its window";
+    // The window keeps its focus through both: the game was never paused.
+    EXPECT_EQ(log().find("zelb: paused"), std::string::npos) << log();
     x_session::pause_ms(100);
     EXPECT_TRUE(x_session::still_running(zelb)) << "RETURN reached the game:\n" << log();
     x.ask_to_close(w);
@@ -291,6 +459,178 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     EXPECT_NE(trace.find("1D:41"), std::string::npos) << "the shifted A is not in the trace";
 }
 
+// The player's keys: fire on the left Ctrl and up on W reach the game as SPACE and
+// UP, and neither host key gives its own key any more (nor W its letter).
+TEST_F(WindowTest, KeysTheSettingsMoveReachTheGameAsTheGamesKeys) {
+    write_settings("[keys]\nFIRE = LCtrl\nUP = W\n");
+    std::string replay = dir + "keys.replay";
+    Window w = start_zelb({"--record=" + replay});
+    ASSERT_NE(w, 0u);
+    x_session::pause_ms(200);
+    x.tap(XK_Control_L);
+    x.tap(XK_w);
+    x.tap(XK_Up); // no longer UP: the settings name only W for it
+    x_session::pause_ms(100);
+    x.ask_to_close(w);
+    ASSERT_EQ(wait_for_end(), 0) << log();
+    std::string text = read_whole_file(replay);
+    EXPECT_NE(text.find(" down 34 20\n"), std::string::npos) << text; // SPACE
+    EXPECT_NE(text.find(" up 34\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" down 3A "), std::string::npos) << text; // UP
+    EXPECT_EQ(text.find(" down 74 "), std::string::npos) << text; // not CTRL
+    EXPECT_EQ(text.find(" down 11 "), std::string::npos) << text; // not W
+    EXPECT_EQ(text.find(" chr "), std::string::npos) << text;     // and no typed w
+    EXPECT_EQ(text.find(" 77\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" down 3A ", text.find(" down 3A ") + 1), std::string::npos)
+        << "the cursor key still gave UP:\n"
+        << text;
+    EXPECT_EQ(log().find("zelb.ini"), std::string::npos) << log(); // a good file says nothing
+}
+
+// A bad line is one line on stderr with the file, the line and the key; the rest of
+// the file still counts and the game starts.
+TEST_F(WindowTest, ABadSettingsLineIsOneMessageAndTheGameStarts) {
+    std::string path = write_settings("[window]\nsquare_pixels = yes\nscale = huge\n");
+    Window w = start_zelb({});
+    ASSERT_NE(w, 0u) << log();
+    int width, height;
+    x.size_of(w, width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 400); // square pixels, as the file says
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+    std::string said = log();
+    std::string line = "zelb: " + path +
+                       ":3: window.scale: 'huge' is not a whole number from 0 (fit the desktop) "
+                       "to 8; it stays 0\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(path), said.find(line) + 6) << "more than one line names the file:\n"
+                                                    << said;
+}
+
+// The window's shape comes from the settings where the command line is silent.
+TEST_F(WindowTest, TheWindowTakesItsShapeFromTheSettings) {
+    struct Case {
+        const char* settings;
+        std::vector<std::string> args;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"[window]\nfullscreen = yes\n", {}, 1024, 768},
+        {"[window]\nsquare_pixels = yes\nscale = 1\n", {}, 640, 400},
+        {"[window]\nscale = 1\n", {"--square-pixels"}, 640, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        write_settings(c.settings);
+        Window w = start_zelb(c.args);
+        ASSERT_NE(w, 0u);
+        EXPECT_TRUE(x.wait_for_size(w, c.width, c.height)) << log();
+        x.ask_to_close(w);
+        EXPECT_EQ(wait_for_end(), 0) << log();
+    }
+}
+
+// While paused no frame goes by and the trace stands at the frame held; the run
+// recorded across the pause plays back headless to the pictures F12 took while paused
+// (without the label) and after it; the pause is nowhere in the replay, and a key let
+// go while paused is let go in the game too.
+TEST_F(WindowTest, PauseHoldsTheMachineAndTheReplayDoesNotKnowOfIt) {
+    std::string replay = dir + "pause.replay", trace = dir + "pause.trace";
+    auto started = std::chrono::steady_clock::now();
+    Window w = start_zelb({"--chapter=1", "--record=" + replay, "--trace=" + trace});
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the chapter never drew:\n" << log();
+    x.key(XK_Left, true);
+    x_session::pause_ms(200);
+    x.tap(XK_Pause);
+    std::string paused = wait_for_log("zelb: paused at frame ");
+    ASSERT_NE(paused, "") << log();
+    EXPECT_NE(paused.find(" (the pause key)"), std::string::npos) << paused;
+    std::string held_frame = paused.substr(0, paused.find(' '));
+    x.key(XK_Left, false);
+    x_session::pause_ms(500);
+    std::string traced = read_whole_file(trace);
+    ASSERT_GT(traced.size(), 1u);
+    // The frame held has not taken its input yet: the trace ends at the one before.
+    std::string last = traced.substr(traced.rfind('\n', traced.size() - 2) + 1);
+    EXPECT_EQ(last.substr(0, last.find(' ')), std::to_string(std::stoull(held_frame) - 1))
+        << "the trace does not end where the pause began";
+    std::string paused_shot, paused_frame;
+    ASSERT_TRUE(take_f12(paused_shot, paused_frame)) << log();
+    EXPECT_EQ(paused_frame, held_frame);
+    x_session::pause_ms(2000);
+    EXPECT_EQ(read_whole_file(trace), traced) << "frames were traced while paused";
+    x.tap(XK_Pause);
+    std::string resumed = wait_for_log("zelb: resumed at frame ");
+    ASSERT_NE(resumed, "") << log();
+    EXPECT_EQ(resumed.substr(0, resumed.find(' ')), held_frame) << "frames went by while paused";
+    double seconds = std::stod(resumed.substr(resumed.find(" after ") + 7));
+    EXPECT_GE(seconds, 2.4) << resumed;
+    x_session::pause_ms(300);
+    std::string end_shot, end_frame;
+    ASSERT_TRUE(take_f12(end_shot, end_frame)) << log();
+    x.ask_to_close(w);
+    ASSERT_EQ(wait_for_end(), 0) << log();
+    double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::string text = read_whole_file(replay);
+    auto end = text.rfind(" end\n");
+    ASSERT_NE(end, std::string::npos) << text;
+    uint64_t frames = std::stoull(text.substr(text.rfind('\n', end - 1) + 1));
+    // The machine's own time is the run's time less the pause, at most.
+    EXPECT_LT(static_cast<double>(frames) / 56.42, ran - seconds + 0.5)
+        << frames << " frames in " << ran << " s with " << seconds << " s paused";
+    EXPECT_EQ(text.find(" 60 "), std::string::npos) << "the Pause key reached the game:\n" << text;
+    EXPECT_NE(text.find(held_frame + " up 3B\n"), std::string::npos)
+        << "LEFT was not let go where the pause was:\n"
+        << text;
+    for (const auto& [shot, frame] :
+         {std::pair{paused_shot, paused_frame}, {end_shot, end_frame}}) {
+        SCOPED_TRACE("F12 at frame " + frame);
+        std::string again = dir + "again.png";
+        ASSERT_EQ(replay_headless(
+                      {"--replay=" + replay, "--max-frames=" + frame, "--screenshot=" + again}),
+                  0)
+            << read_whole_file(dir + "headless.log");
+        Picture in_window, played;
+        ASSERT_TRUE(read_png(shot, in_window)) << shot;
+        ASSERT_TRUE(read_png(again, played));
+        EXPECT_TRUE(same_rows_scaled(in_window, played)) << "another picture: " << shot;
+        EXPECT_GT(colours(in_window), 1) << "a blank picture proves nothing";
+        std::filesystem::remove(shot);
+    }
+}
+
+// Another window taking the focus pauses the game, unless the settings say not to.
+TEST_F(WindowTest, LosingTheFocusPausesUnlessTheSettingsSayNo) {
+    for (bool pauses : {true, false}) {
+        SCOPED_TRACE(pauses ? "on_focus_loss = yes" : "on_focus_loss = no");
+        write_settings(pauses ? "" : "[pause]\non_focus_loss = no\n");
+        Window w = start_zelb({});
+        ASSERT_NE(w, 0u);
+        x_session::pause_ms(200);
+        EXPECT_EQ(log().find("zelb: paused"), std::string::npos) << "paused by itself:\n" << log();
+        Window other = x.open_other_window();
+        ASSERT_NE(other, 0u) << "the other window never had the focus";
+        std::string paused = wait_for_log("zelb: paused at frame ", pauses ? 10000 : 1000);
+        if (pauses) {
+            EXPECT_NE(paused.find(" (the window lost the focus)"), std::string::npos) << log();
+            // Coming back does not resume by itself: the player does, with the Pause key.
+            ASSERT_EQ(x.wait_for_window("ZELBORAT", zelb), w) << "the focus never came back";
+            x_session::pause_ms(300);
+            EXPECT_EQ(log().find("zelb: resumed"), std::string::npos) << log();
+            x.tap(XK_Pause);
+            EXPECT_NE(wait_for_log("zelb: resumed at frame "), "") << log();
+        } else {
+            EXPECT_EQ(paused, "") << log();
+        }
+        x.close_other_window(other);
+        x.ask_to_close(w);
+        EXPECT_EQ(wait_for_end(), 0) << log();
+        std::filesystem::remove(log_path());
+    }
+}
+
 // zelb found through PATH and run from another folder: its text screen has its
 // characters and F12 writes into the game's folder, not the current one.
 TEST_F(WindowTest, StartedThroughPathF12WritesIntoTheGamesFolder) {
@@ -299,7 +639,7 @@ TEST_F(WindowTest, StartedThroughPathF12WritesIntoTheGamesFolder) {
     // posix_spawnp looks the name up in this process's PATH.
     setenv("PATH", (game + ":" + saved).c_str(), 1);
     std::string error;
-    std::vector<std::string> env = x_session::child_environment(x.display);
+    std::vector<std::string> env = environment();
     zelb = x_session::spawn({"zelb"}, env, log_path(), error);
     setenv("PATH", saved.c_str(), 1);
     ASSERT_GT(zelb, 0) << error;

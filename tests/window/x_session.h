@@ -34,8 +34,8 @@ inline std::vector<std::string> child_environment(const std::string& display) {
     for (char** e = environ; *e; e++) {
         std::string v = *e;
         bool ours = false;
-        for (const char* name :
-             {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="})
+        for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                 "SDL_AUDIODRIVER=", "XDG_CONFIG_HOME="})
             ours = ours || v.rfind(name, 0) == 0;
         if (!ours) env.push_back(v);
     }
@@ -314,6 +314,27 @@ struct Session {
         key(sym, false);
         if (held != NoSymbol) key(held, false);
         pause_ms(60);
+    }
+
+    // Another program's window, shown and given the focus as a player's click gives it;
+    // 0 if the window manager does not give it the focus in time.
+    Window open_other_window() {
+        Window w = XCreateSimpleWindow(x, root(), 0, 0, 200, 100, 0, 0, 0);
+        XStoreName(x, w, "another program");
+        XMapWindow(x, w);
+        XSync(x, False);
+        for (int waited = 0; waited < 5000; waited += 20) {
+            if (static_cast<Window>(root_window_property("_NET_ACTIVE_WINDOW")) == w) return w;
+            if (waited % 200 == 0) activate(w);
+            pause_ms(20);
+        }
+        close_other_window(w);
+        return 0;
+    }
+    void close_other_window(Window w) {
+        if (!w) return;
+        XDestroyWindow(x, w);
+        XSync(x, False);
     }
 
     // What a window manager's close button does: ask it to close the window, and it

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/audio_follow.h"
 #include "platform/audio_out.h"
 
 namespace {
@@ -15,18 +16,12 @@ namespace {
 // have then been stamped, as it keeps machine time close behind the real clock.
 constexpr uint64_t min_latency_ns = 20000000;
 constexpr int buffer_frames = 256;
-// Beyond this the clocks are not drifting apart but the game stalled or jumped.
-constexpr int64_t resync_frames = audio_rate / 10;
-// Drift of the average error beyond which a sample is skipped or repeated.
-constexpr double nudge_frames = audio_rate / 1000.0;
 
 struct SdlAudio {
     SDL_AudioDeviceID device = 0;
     uint64_t (*real_clock)() = nullptr;
     uint64_t latency_ns = min_latency_ns;
-    uint64_t rendered_frames = 0; // machine time of the next frame, in frames since 0
-    double drift = 0;             // smoothed (wanted - rendered), frames
-    bool started = false;
+    AudioFollow follow;
 };
 SdlAudio sdl_audio;
 
@@ -35,21 +30,9 @@ void callback(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     size_t frames = static_cast<size_t>(len) / 2;
     uint64_t now = a.real_clock();
-    uint64_t wanted = now > a.latency_ns ? (now - a.latency_ns) * 3 / 62500 : 0;
-    int64_t error = static_cast<int64_t>(wanted) - static_cast<int64_t>(a.rendered_frames);
-    if (!a.started || error > resync_frames || error < -resync_frames) {
-        a.rendered_frames = wanted;
-        a.drift = 0;
-        a.started = true;
-    } else {
-        a.drift = a.drift * 0.95 + static_cast<double>(error) * 0.05;
-        if (a.drift > nudge_frames)
-            a.rendered_frames++;
-        else if (a.drift < -nudge_frames && a.rendered_frames > 0)
-            a.rendered_frames--;
-    }
-    audio_render(out, frames, a.rendered_frames * 62500 / 3);
-    a.rendered_frames += frames;
+    audio_follow(a.follow, now, a.latency_ns);
+    audio_render(out, frames, ns_from_samples(a.follow.rendered_frames));
+    a.follow.rendered_frames += frames;
 }
 } // namespace
 
@@ -71,6 +54,10 @@ bool sdl_audio_open(uint64_t (*real_now_ns)()) {
     sdl_audio.latency_ns = std::max(min_latency_ns, 2 * buffer_ns);
     SDL_PauseAudioDevice(sdl_audio.device, 0);
     return true;
+}
+
+void sdl_audio_pause(bool paused) {
+    if (sdl_audio.device) SDL_PauseAudioDevice(sdl_audio.device, paused ? 1 : 0);
 }
 
 void sdl_audio_close() {

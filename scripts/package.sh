@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/zelborat_<version>_<arch>.deb: what play needs is
+# built (not the tests), CPack's DEB generator lays it out, lintian checks it.
+# Usage: scripts/package.sh [BUILD_FOLDER [OUTPUT_FOLDER]]. Without arguments it sets
+# up the machine as ./run.sh does and packages build/ into build/; with a configured
+# build folder it only builds what is missing there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ $# -eq 0 ]; then
+  scripts/setup.sh --play
+  build=build
+else
+  build=$1
+  cmake --build "$build" --target play -j "$(nproc)"
+fi
+out=${2:-$build}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+# CPack's staging folder goes beside the package; the package itself is named
+# zelborat_<version>_<arch>.deb.
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || {
+  cat "$out/cpack.log" >&2
+  exit 1
+}
+deb=$(ls -t "$out"/zelborat_*.deb | head -n 1)
+# lintian's errors fail the package; its warnings are printed for the maker to judge.
+if ! lintian --fail-on error "$deb"; then
+  echo "package.sh: lintian finds errors in $deb" >&2
+  exit 1
+fi
+echo "$deb"
