@@ -68,6 +68,21 @@ void BM_FillScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FillScreen);
 
+// Narrow boxes as the field's squares are drawn: an 8x8 square with its 6x6 and 4x4
+// insides, across a row of the field, at every offset within a word.
+void BM_FieldSquares(benchmark::State& state) {
+    if (!start_display(state)) return;
+    for (auto _ : state) {
+        for (int16_t x = 0; x < 632; x += 9) {
+            fill_box(x, 100, x + 7, 107, 3);
+            fill_box(x + 1, 101, x + 6, 106, 4);
+            fill_box(x + 2, 102, x + 5, 105, 5);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FieldSquares);
+
 void BM_DiagonalLines(benchmark::State& state) {
     if (!start_display(state)) return;
     for (auto _ : state) {

@@ -35,7 +35,7 @@ done < <(find src -name '*.cpp' -o -name '*.h' | sort)
 while IFS= read -r hit; do
   echo "$hit: a POSIX or process header outside src/platform/; give the platform the operation" >&2
   status=1
-done < <(grep -rnE '^#include <(unistd\.h|fcntl\.h|spawn\.h|sys/[^>]*)>' src \
+done < <(grep -rnE '^#include <(unistd\.h|fcntl\.h|spawn\.h|dlfcn\.h|sys/[^>]*)>' src \
   --include='*.cpp' --include='*.h' |
   grep -vE '^src/platform/|^src/shell/main\.cpp:|^src/viewer/zelbpic\.cpp:' || true)
 

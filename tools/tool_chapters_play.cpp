@@ -1,8 +1,10 @@
-// zelbtool chapters FILE.dat --play N [--still M] [--json]: how hard each chapter is.
+// zelbtool chapters FILE.dat --play N [--still M] [--still-from K] [--json]: how hard each
+// chapter is.
 // A simple automatic player tries every chapter N times in the headless machine,
 // through the game's own set-up and game step, by holding the cursor keys and SPACE;
 // then every chapter is left alone M times (30 unless told), one start time each,
-// to show whether it clears itself when nobody touches a key.
+// to show whether it clears itself when nobody touches a key. --still-from K starts
+// those runs at the K-th start time, so that other start times can be tried.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -339,6 +341,7 @@ double percent(long part, long whole) {
 
 int chapters_play(const char* path, int tries, int argc, char** argv) {
     int still_runs = 30;
+    int still_from = 0;
     bool json = false;
     for (int a = 0; a < argc; a++) {
         if (std::strcmp(argv[a], "--json") == 0) {
@@ -352,6 +355,16 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
                 return 2;
             }
             still_runs = static_cast<int>(m);
+        } else if (std::strcmp(argv[a], "--still-from") == 0 && a + 1 < argc) {
+            char* end = nullptr;
+            const long k = std::strtol(argv[++a], &end, 10);
+            if (*end || k < 0 || k > 65535) {
+                std::fprintf(stderr,
+                             "zelbtool chapters: '%s' is not a first start time (0..65535)\n",
+                             argv[a]);
+                return 2;
+            }
+            still_from = static_cast<int>(k);
         } else {
             std::fprintf(stderr, "zelbtool chapters: '%s' is not an option of --play\n", argv[a]);
             return 2;
@@ -406,7 +419,7 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
             game.step_frames = 3;
             std::vector<uint64_t> losses;
             for (int k = 0; k < still_runs; k++) {
-                const StillRun run = leave_alone(n, start_time_seed(k));
+                const StillRun run = leave_alone(n, start_time_seed(still_from + k));
                 if (run.cleared) f.still_clears++;
                 losses.push_back(run.first_loss);
             }

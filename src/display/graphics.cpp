@@ -61,9 +61,36 @@ void fill_clamped(int x1, int y1, int x2, int y2, int colour) {
     if (w1 == w2) left &= right;
     const int middle = 2 * (w1 + 1), middle_bytes = w1 == w2 ? 0 : 2 * (w2 - w1 - 1);
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];
+    const int first = 2 * w1, bytes = 2 * (w2 - w1 + 1);
+    if (bytes <= 8) {
+        // A narrow box (a field square, a dot of big text): each row of a plane is one
+        // read, mask and write of the eight bytes around it, inside the row. The masks
+        // are laid out as the bytes are, so the host's byte order does not matter.
+        const int at = std::min(first, row_bytes - 8), k = first - at;
+        uint8_t mask_bytes[8] = {};
+        mask_bytes[k] = left & 0xFF;
+        mask_bytes[k + 1] = left >> 8;
+        if (w1 != w2) {
+            std::memset(mask_bytes + k + 2, 0xFF, middle_bytes);
+            mask_bytes[k + bytes - 2] = right & 0xFF;
+            mask_bytes[k + bytes - 1] = right >> 8;
+        }
+        uint64_t mask;
+        std::memcpy(&mask, mask_bytes, sizeof mask);
+        for (int p = 0; p < 4; p++) {
+            const uint64_t set = colour >> p & 1 ? mask : 0;
+            uint8_t* row = page[p] + y1 * row_bytes + at;
+            for (int y = y1; y <= y2; y++, row += row_bytes) {
+                uint64_t v;
+                std::memcpy(&v, row, sizeof v);
+                v = (v & ~mask) | set;
+                std::memcpy(row, &v, sizeof v);
+            }
+        }
+        return;
+    }
     if (left == 0xFFFF && right == 0xFFFF) {
         // Whole words only: each row's bytes in one run, and whole rows in one block.
-        const int first = 2 * w1, bytes = 2 * (w2 - w1 + 1);
         for (int p = 0; p < 4; p++) {
             const uint8_t fill = colour >> p & 1 ? 0xFF : 0x00;
             if (bytes == row_bytes)

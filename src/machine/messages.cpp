@@ -152,5 +152,11 @@ void message_put_char(uint8_t c) {
 }
 
 void message_print(const char* text) {
-    for (const char* p = text; *p; p++) message_put_char(static_cast<uint8_t>(*p));
+    // One write for the whole message, not one a character: it reaches the terminal
+    // at the same point of the run, before anything the host says after it.
+    for (const char* p = text; *p; p++) {
+        console_put_char(static_cast<uint8_t>(*p));
+        terminal_put_char(static_cast<uint8_t>(*p));
+    }
+    if (messages.terminal) std::fflush(messages.terminal);
 }

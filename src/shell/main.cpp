@@ -1,7 +1,8 @@
-// zelb: the game program, with its window backend.
-#include "platform/sdl/sdl_backend.h"
+// zelb: the game program, with its window backend loaded from the module beside it
+// when a window opens.
+#include "platform/window_module.h"
 #include "zelb_main.h"
 
 int main(int argc, char** argv) {
-    return zelb_main(argc, argv, sdl_backend());
+    return zelb_main(argc, argv, window_module_backend(argc > 0 ? argv[0] : ""));
 }

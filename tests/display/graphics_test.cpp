@@ -122,6 +122,14 @@ const BoxCase box_cases[] = {
     {"sorted and clamped", true, 700, 3, -3, -5, 0, 0, 639, 3},
     {"sorted and wholly off", true, 650, 0, 700, 10, 1, 1, 0, 0},
     {"sorted single pixel on the edge", true, 639, 399, 639, 399, 639, 399, 639, 399},
+    // Narrow boxes: one, two and four words, at the start, the middle and the end of a
+    // row, and the first one five words wide.
+    {"one word at the row's end", false, 625, 7, 638, 14, 625, 7, 638, 14},
+    {"two words near the row's end", false, 611, 0, 629, 399, 611, 0, 629, 399},
+    {"four words ending at the row's end", false, 577, 398, 639, 399, 577, 398, 639, 399},
+    {"four words unaligned", false, 17, 30, 70, 37, 17, 30, 70, 37},
+    {"four whole words", false, 0, 30, 63, 31, 0, 30, 63, 31},
+    {"five words", false, 17, 30, 90, 37, 17, 30, 90, 37},
 };
 
 class BoxTest : public DisplayTest, public ::testing::WithParamInterface<BoxCase> {};

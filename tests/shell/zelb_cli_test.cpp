@@ -288,4 +288,61 @@ TEST(ZelbCommandLine, StartedThroughPathOrALinkItFindsEveryFileBesideTheProgram)
     fs::remove_all(elsewhere);
 }
 
+// The window is a module beside the program, loaded only when a window opens: zelb
+// itself needs no SDL, a headless run goes without the module, and a window asked for
+// without a module that loads ends with status 2 and says why.
+TEST(ZelbCommandLine, TheWindowModuleIsLoadedFromTheProgramFolderOnlyForAWindow) {
+    namespace fs = std::filesystem;
+    Result needed = run_shell("ldd " + game_dir() + "/zelb 2>&1");
+    EXPECT_EQ(needed.status, 0) << needed.out;
+    EXPECT_NE(needed.out.find("libc.so"), std::string::npos) << needed.out;
+    EXPECT_EQ(needed.out.find("SDL"), std::string::npos) << needed.out;
+
+    // A folder of its own: a copy of zelb, every other file of the game as a link, and
+    // the window module missing, not a module, or reached through a link.
+    const std::string folder = testing::TempDir() + "window_module/";
+    const std::string window = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+    struct Case {
+        std::string module; // "" none, "junk" a file that is no module, "link" the real one
+        std::string env, args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "", "--headless --max-frames=10", 0, "stopped after 10 frames"},
+        {"", window, "--max-frames=10", 2,
+         "no window can be opened: the window module cannot be loaded: " + folder +
+             "zelb_window.so"},
+        {"junk", window, "--max-frames=10", 2,
+         "no window can be opened: the window module cannot be loaded: " + folder +
+             "zelb_window.so"},
+        {"link", window, "--max-frames=10", 0, "stopped after 10 frames"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(game_dir())) {
+            const std::string name = entry.path().filename();
+            if (name == "zelb_window.so" || !entry.is_regular_file()) continue;
+            if (name == "zelb")
+                fs::copy_file(entry.path(), folder + name);
+            else
+                fs::create_symlink(entry.path(), folder + name);
+        }
+        if (c.module == "junk") std::ofstream(folder + "zelb_window.so") << "not a module\n";
+        if (c.module == "link")
+            fs::create_symlink(game_dir() + "/zelb_window.so", folder + "zelb_window.so");
+        Result r =
+            run_shell("cd / && timeout 20 env " + c.env + folder + "zelb " + c.args + " 2>&1");
+        EXPECT_EQ(r.status, c.status) << c.module << " " << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.module << " " << c.args << "\n"
+                                                            << r.out;
+        if (c.status == 2) {
+            EXPECT_NE(r.out.find("(use --headless to run without one)"), std::string::npos)
+                << r.out;
+        }
+    }
+    fs::remove_all(folder);
+}
+
 } // namespace

@@ -109,8 +109,35 @@ TEST(ChaptersPlay, TableAndOptions) {
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("band 51-60"), std::string::npos) << r.output;
-    for (const char* bad : {" --play 1 --still 0", " --play 1 --still", " --play 1 --loud"}) {
+    for (const char* bad : {" --play 1 --still 0", " --play 1 --still", " --play 1 --loud",
+                            " --play 1 --still-from -1", " --play 1 --still-from 65536",
+                            " --play 1 --still-from x"}) {
         const ToolRun b = run_zelbtool("chapters " + path + bad);
         EXPECT_EQ(b.status, 2) << bad << "\n" << b.output;
     }
+}
+
+// --still-from starts the left-alone runs at a later start time: two runs from the
+// first start time count what one run from the first and one from the second count.
+TEST(ChaptersPlay, StillFromShiftsTheStartTimes) {
+    const std::string path = write_temp_file("falling.dat", fixture_of(",3,0,0,0,2,0,0,0,0\n"));
+    const auto still = [&](const std::string& options) {
+        const ToolRun r = run_zelbtool("chapters " + path + " --play 1 " + options + " --json");
+        EXPECT_EQ(r.status, 0) << r.output;
+        return read_figures(r.output);
+    };
+    const Figures both = still("--still 2"), first = still("--still 1"),
+                  second = still("--still 1 --still-from 1");
+    ASSERT_EQ(both.chapters.size(), 60u);
+    ASSERT_EQ(first.chapters.size(), 60u);
+    ASSERT_EQ(second.chapters.size(), 60u);
+    int differ = 0;
+    for (size_t n = 0; n < 60; n++) {
+        EXPECT_EQ(both.chapters[n].still_clears,
+                  first.chapters[n].still_clears + second.chapters[n].still_clears)
+            << "chapter " << n + 1;
+        if (first.chapters[n].still_clears != second.chapters[n].still_clears) differ++;
+    }
+    // The second start time is another game, not the first one again.
+    EXPECT_GT(differ, 0);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/clock.h"
@@ -22,6 +23,7 @@
 #include "platform/picture_changes.h"
 #include "platform/screenshot.h"
 #include "platform/sound_board.h"
+#include "platform/window_module.h"
 #include "present_path.h"
 #include "sdl_audio.h"
 
@@ -475,3 +477,9 @@ HostBackend sdl_backend() {
     b.controller_connected = controller_connected;
     return b;
 }
+
+// The module's one export: zelb finds the window's table through it.
+extern "C" __attribute__((visibility("default"))) void zelb_window_backend(HostBackend* out) {
+    *out = sdl_backend();
+}
+static_assert(std::is_same_v<decltype(&zelb_window_backend), WindowModuleEntry>);
