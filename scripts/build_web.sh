@@ -18,16 +18,7 @@ for a in "$@"; do
   esac
 done
 
-need=()
-command -v emcc >/dev/null 2>&1 || need+=(emscripten)
-command -v python3 >/dev/null 2>&1 || need+=(python3)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
-fi
+scripts/install_packages.sh emscripten python3
 if ! command -v emcc >/dev/null 2>&1; then
   echo "build_web: emscripten cannot be installed (apt-get install emscripten)" >&2
   exit 1

@@ -24,13 +24,7 @@ case "$seconds" in '' | *[!0-9]*) echo "fuzz.sh: --seconds takes a number" >&2; 
 
 # The normal build's packages, and clang with its libFuzzer.
 scripts/setup.sh >/dev/null
-if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null |
-  grep -q "install ok installed"; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang libclang-rt-14-dev
-fi
+scripts/install_packages.sh clang libclang-rt-14-dev
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZELB_FUZZ=ON -DZELB_SANITIZE=address,undefined >/dev/null

@@ -16,17 +16,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libinih-dev li
           unifont xvfb xauth sox libx11-dev libxtst-dev openbox clang-format
           dpkg-dev file lintian desktop-file-utils appstream man-db
           emscripten chromium python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install_packages.sh "${packages[@]}"
 
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"

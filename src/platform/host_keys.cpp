@@ -130,17 +130,18 @@ const HostKey* host_key_by_dom_code(std::string_view dom_code) {
     return nullptr;
 }
 
+bool same_key_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 const HostKey* host_key_by_name(std::string_view name) {
-    auto same = [&](const char* spelled) {
-        size_t i = 0;
-        for (; spelled[i]; i++)
-            if (i >= name.size() || std::tolower(static_cast<unsigned char>(spelled[i])) !=
-                                        std::tolower(static_cast<unsigned char>(name[i])))
-                return false;
-        return i == name.size();
-    };
     for (const HostKey& k : host_keys)
-        if (same(k.name)) return &k;
+        if (same_key_name(k.name, name)) return &k;
     return nullptr;
 }
 

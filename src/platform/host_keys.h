@@ -23,6 +23,8 @@ extern const size_t host_key_count;
 const HostKey* host_key_by_sdl_scancode(int sdl_scancode);
 const HostKey* host_key_by_dom_code(std::string_view dom_code);
 const HostKey* host_key_by_name(std::string_view name);
+// Names of keys and controller inputs are the same whatever their case.
+bool same_key_name(std::string_view a, std::string_view b);
 
 // A key press and the text the host types for it arrive apart; they are paired into
 // one key_down that carries the host layout's character, so one press never gives

@@ -2,7 +2,6 @@
 // table (host_keys.h) as the default, each settings line replacing what gives its key.
 #include "key_map.h"
 
-#include <cctype>
 #include <map>
 
 #include "host_keys.h"
@@ -60,15 +59,6 @@ const std::vector<std::string> default_line_inputs[controller_line_count] = {
 // A stick or trigger counts as pushed beyond half its way.
 constexpr int axis_threshold = 16000;
 
-bool same_name(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; b[i]; i++)
-        if (i >= a.size() || std::tolower(static_cast<unsigned char>(a[i])) !=
-                                 std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size();
-}
-
 std::vector<ControllerInput> inputs_of(const std::vector<std::string>& names) {
     std::vector<ControllerInput> out;
     for (const auto& n : names) {
@@ -99,19 +89,19 @@ bool default_pause_key(int sdl_scancode) {
 }
 
 int game_key_by_name(const std::string& name) {
-    if (same_name(name, "FIRE")) return key::space;
+    if (same_key_name(name, "FIRE")) return key::space;
     return scan_code_by_name(name);
 }
 
 int controller_line_by_name(const std::string& name) {
     for (int i = 0; i < controller_line_count; i++)
-        if (same_name(name, line_names[i])) return i;
+        if (same_key_name(name, line_names[i])) return i;
     return -1;
 }
 
 bool controller_input_by_name(const std::string& name, ControllerInput& input) {
     for (const auto& c : controller_names)
-        if (same_name(name, c.name)) {
+        if (same_key_name(name, c.name)) {
             input = c.input;
             return true;
         }
