@@ -196,12 +196,15 @@ class GameContinue : public testing::TestWithParam<ContinueCase> {};
 TEST_P(GameContinue, OffersTheScoreThenStartsAgain) {
     const ContinueCase& c = GetParam();
     const std::string folder = game_folder(c.name, full_table());
-    // Into the border until every ball is lost; yes to CONTINUE?; the ranking takes
-    // no name (the table is full of top scores) and goes on by itself.
+    // Down and right, out of the pen by its corner door and into the border until
+    // every ball is lost; yes to CONTINUE?; the ranking takes no name (the table is
+    // full of top scores) and goes on by itself.
     const Session s = play(folder,
                            "press RIGHT\n"
+                           "press DOWN\n"
                            "wait 3000\n"
                            "release RIGHT\n"
+                           "release DOWN\n"
                            "tap Y 15\n"
                            "wait 1000\n",
                            "--chapter=" + std::to_string(c.chapter) + " --max-frames=4500");
