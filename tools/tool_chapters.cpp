@@ -400,8 +400,7 @@ int tool_chapters(int argc, char** argv) {
     const bool with_play = argc >= 4 && std::string(argv[2]) == "--play";
     if (argc != 2 && !with_png && !with_play) {
         std::fputs("usage: zelbtool chapters FILE.dat [--png OUT.png | --play TRIES [--still RUNS] "
-                   "[--still-from K] "
-                   "[--json]]\n",
+                   "[--still-from K] [--chapters A-B] [--json]]\n",
                    stderr);
         return 2;
     }

@@ -1,10 +1,12 @@
-// zelbtool chapters FILE.dat --play N [--still M] [--still-from K] [--json]: how hard each
-// chapter is.
+// zelbtool chapters FILE.dat --play N [--still M] [--still-from K] [--chapters A-B] [--json]:
+// how hard each chapter is.
 // A simple automatic player tries every chapter N times in the headless machine,
 // through the game's own set-up and game step, by holding the cursor keys and SPACE;
 // then every chapter is left alone M times (30 unless told), one start time each,
 // to show whether it clears itself when nobody touches a key. --still-from K starts
-// those runs at the K-th start time, so that other start times can be tried.
+// those runs at the K-th start time, so that other start times can be tried; the game
+// seeds its generator with 16 bits of the time, so --still 65536 tries every seed once.
+// --chapters A-B (or N) measures only those chapters.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -334,6 +336,22 @@ uint64_t median(std::vector<uint64_t> v) {
     return v[v.size() / 2];
 }
 
+// "N" or "A-B", within 1..60 and in order.
+bool chapter_range(const char* text, int16_t& first, int16_t& last) {
+    char* end = nullptr;
+    const long a = std::strtol(text, &end, 10);
+    long b = a;
+    if (end != text && *end == '-') {
+        const char* rest = end + 1;
+        b = std::strtol(rest, &end, 10);
+        if (end == rest) return false;
+    }
+    if (end == text || *end || a < 1 || b < a || b > chapters) return false;
+    first = static_cast<int16_t>(a);
+    last = static_cast<int16_t>(b);
+    return true;
+}
+
 double percent(long part, long whole) {
     return whole > 0 ? 100.0 * double(part) / double(whole) : 0.0;
 }
@@ -342,6 +360,7 @@ double percent(long part, long whole) {
 int chapters_play(const char* path, int tries, int argc, char** argv) {
     int still_runs = 30;
     int still_from = 0;
+    int16_t first = 1, last = chapters;
     bool json = false;
     for (int a = 0; a < argc; a++) {
         if (std::strcmp(argv[a], "--json") == 0) {
@@ -349,12 +368,19 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
         } else if (std::strcmp(argv[a], "--still") == 0 && a + 1 < argc) {
             char* end = nullptr;
             const long m = std::strtol(argv[++a], &end, 10);
-            if (*end || m < 1 || m > 1000) {
-                std::fprintf(stderr, "zelbtool chapters: '%s' is not a number of runs (1..1000)\n",
+            if (*end || m < 1 || m > 65536) {
+                std::fprintf(stderr, "zelbtool chapters: '%s' is not a number of runs (1..65536)\n",
                              argv[a]);
                 return 2;
             }
             still_runs = static_cast<int>(m);
+        } else if (std::strcmp(argv[a], "--chapters") == 0 && a + 1 < argc) {
+            if (!chapter_range(argv[++a], first, last)) {
+                std::fprintf(stderr,
+                             "zelbtool chapters: '%s' is not a chapter or a range A-B (1..60)\n",
+                             argv[a]);
+                return 2;
+            }
         } else if (std::strcmp(argv[a], "--still-from") == 0 && a + 1 < argc) {
             char* end = nullptr;
             const long k = std::strtol(argv[++a], &end, 10);
@@ -401,7 +427,7 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
     frame_hooks_install(); // the frame counter that paces the steps
     std::vector<ChapterFigures> figures(chapters + 1);
     int status = 0;
-    for (int16_t n = 1; n <= chapters && status == 0; n++) {
+    for (int16_t n = first; n <= last && status == 0; n++) {
         ChapterFigures& f = figures[n];
         try {
             game.step_frames = 1; // the player's steps: only their number matters
@@ -435,15 +461,18 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
     rmdir(folder);
     if (status != 0) return status;
 
-    // The bands of ten chapters: the player's share of clears over all their tries.
+    // The bands of ten chapters: the player's share of clears over all their tries, of
+    // the chapters measured.
     constexpr int bands = chapters / 10;
-    int band_clears[bands] = {}, band_still[bands] = {};
+    int band_clears[bands] = {}, band_still[bands] = {}, band_size[bands] = {};
     int never = 0;
-    for (int16_t n = 1; n <= chapters; n++) {
+    for (int16_t n = first; n <= last; n++) {
         band_clears[(n - 1) / 10] += figures[n].counts[0];
         band_still[(n - 1) / 10] += figures[n].still_clears;
+        band_size[(n - 1) / 10]++;
         if (figures[n].counts[0] == 0) never++;
     }
+    const int first_band = (first - 1) / 10, last_band = (last - 1) / 10;
     const auto loss_text = [](uint64_t frames) {
         return frames == never_lost ? std::string("none") : std::to_string(frames);
     };
@@ -451,7 +480,7 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
         std::printf("{\"tries\": %d, \"still_runs\": %d, \"still_frames\": %llu,\n", tries,
                     still_runs, static_cast<unsigned long long>(still_frames));
         std::printf(" \"chapters\": [\n");
-        for (int16_t n = 1; n <= chapters; n++) {
+        for (int16_t n = first; n <= last; n++) {
             const ChapterFigures& f = figures[n];
             std::printf("  {\"chapter\": %d, \"cleared\": %d, \"rate\": %.1f, \"steps\": %ld, "
                         "\"crashed\": %d, \"hostile\": %d, \"spark\": %d, \"out_of_steps\": %d, "
@@ -462,13 +491,14 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
                         f.median_first_loss == never_lost
                             ? "null"
                             : std::to_string(f.median_first_loss).c_str(),
-                        n < chapters ? "," : "");
+                        n < last ? "," : "");
         }
         std::printf(" ],\n \"bands\": [\n");
-        for (int b = 0; b < bands; b++)
+        for (int b = first_band; b <= last_band; b++)
             std::printf("  {\"first\": %d, \"last\": %d, \"rate\": %.1f, \"still_clears\": %d}%s\n",
-                        10 * b + 1, 10 * b + 10, percent(band_clears[b], 10L * tries),
-                        band_still[b], b + 1 < bands ? "," : "");
+                        std::max<int>(10 * b + 1, first), std::min<int>(10 * b + 10, last),
+                        percent(band_clears[b], long(band_size[b]) * tries), band_still[b],
+                        b < last_band ? "," : "");
         std::printf(" ]}\n");
         return 0;
     }
@@ -477,17 +507,18 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
                 tries, still_runs, static_cast<unsigned long long>(still_frames));
     std::printf(
         "chapter  cleared  steps  crashed  hostile  spark  out of steps  alone  first loss\n");
-    for (int16_t n = 1; n <= chapters; n++) {
+    for (int16_t n = first; n <= last; n++) {
         const ChapterFigures& f = figures[n];
         std::printf("%7d  %3d/%-3d  %5ld  %7d  %7d  %5d  %12d  %5d  %10s\n", n, f.counts[0], tries,
                     f.counts[0] ? f.clear_steps / f.counts[0] : 0L, f.counts[1], f.counts[2],
                     f.counts[3], f.counts[4], f.still_clears,
                     loss_text(f.median_first_loss).c_str());
     }
-    for (int b = 0; b < bands; b++)
-        std::printf("band %2d-%-2d  cleared %5.1f %%  left alone cleared %d of %d\n", 10 * b + 1,
-                    10 * b + 10, percent(band_clears[b], 10L * tries), band_still[b],
-                    10 * still_runs);
+    for (int b = first_band; b <= last_band; b++)
+        std::printf("band %2d-%-2d  cleared %5.1f %%  left alone cleared %d of %d\n",
+                    std::max<int>(10 * b + 1, first), std::min<int>(10 * b + 10, last),
+                    percent(band_clears[b], long(band_size[b]) * tries), band_still[b],
+                    band_size[b] * still_runs);
     std::printf("chapters never cleared: %d\n", never);
     return 0;
 }

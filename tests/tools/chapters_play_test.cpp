@@ -109,9 +109,11 @@ TEST(ChaptersPlay, TableAndOptions) {
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("band 51-60"), std::string::npos) << r.output;
-    for (const char* bad : {" --play 1 --still 0", " --play 1 --still", " --play 1 --loud",
-                            " --play 1 --still-from -1", " --play 1 --still-from 65536",
-                            " --play 1 --still-from x"}) {
+    for (const char* bad :
+         {" --play 1 --still 0", " --play 1 --still", " --play 1 --loud",
+          " --play 1 --still-from -1", " --play 1 --still-from 65536", " --play 1 --still-from x",
+          " --play 1 --still 65537", " --play 1 --chapters 0", " --play 1 --chapters 5-4",
+          " --play 1 --chapters 61", " --play 1 --chapters 3-x"}) {
         const ToolRun b = run_zelbtool("chapters " + path + bad);
         EXPECT_EQ(b.status, 2) << bad << "\n" << b.output;
     }
@@ -140,4 +142,34 @@ TEST(ChaptersPlay, StillFromShiftsTheStartTimes) {
     }
     // The second start time is another game, not the first one again.
     EXPECT_GT(differ, 0);
+}
+
+// --chapters measures only those chapters, with the figures a whole run gives them, and
+// bands of what was measured.
+TEST(ChaptersPlay, ChaptersPicksSomeChapters) {
+    const std::string path = write_temp_file("falling.dat", fixture_of(",3,0,0,0,2,0,0,0,0\n"));
+    const auto figures = [&](const std::string& options) {
+        const ToolRun r =
+            run_zelbtool("chapters " + path + " --play 2 --still 3 " + options + " --json");
+        EXPECT_EQ(r.status, 0) << r.output;
+        return read_figures(r.output);
+    };
+    const Figures all = figures(""), some = figures("--chapters 9-12"),
+                  one = figures("--chapters 7");
+    ASSERT_EQ(all.chapters.size(), 60u);
+    ASSERT_EQ(some.chapters.size(), 4u);
+    for (size_t k = 0; k < 4; k++) {
+        EXPECT_EQ(some.chapters[k].chapter, int(9 + k));
+        EXPECT_EQ(some.chapters[k].cleared, all.chapters[8 + k].cleared);
+        EXPECT_EQ(some.chapters[k].still_clears, all.chapters[8 + k].still_clears);
+    }
+    ASSERT_EQ(some.bands.size(), 2u);
+    EXPECT_EQ(some.bands[0].first, 9);
+    EXPECT_EQ(some.bands[0].last, 10);
+    EXPECT_EQ(some.bands[1].first, 11);
+    EXPECT_EQ(some.bands[1].still_clears,
+              some.chapters[2].still_clears + some.chapters[3].still_clears);
+    ASSERT_EQ(one.chapters.size(), 1u);
+    EXPECT_EQ(one.chapters[0].chapter, 7);
+    EXPECT_EQ(one.chapters[0].still_clears, all.chapters[6].still_clears);
 }
