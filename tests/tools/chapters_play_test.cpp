@@ -53,6 +53,13 @@ Figures read_figures(const std::string& json) {
     return f;
 }
 
+// The tool's --json figures for a chapter file run with the given options.
+Figures figures_of(const std::string& path, const std::string& options) {
+    const ToolRun r = run_zelbtool("chapters " + path + " " + options + " --json");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return read_figures(r.output);
+}
+
 std::string fixture_of(const char* header_tail) {
     std::string text = "; every chapter the same\n";
     for (int n = 1; n <= 60; n++) text += std::to_string(n) + header_tail;
@@ -124,9 +131,7 @@ TEST(ChaptersPlay, TableAndOptions) {
 TEST(ChaptersPlay, StillFromShiftsTheStartTimes) {
     const std::string path = write_temp_file("falling.dat", fixture_of(",3,0,0,0,2,0,0,0,0\n"));
     const auto still = [&](const std::string& options) {
-        const ToolRun r = run_zelbtool("chapters " + path + " --play 1 " + options + " --json");
-        EXPECT_EQ(r.status, 0) << r.output;
-        return read_figures(r.output);
+        return figures_of(path, "--play 1 " + options);
     };
     const Figures both = still("--still 2"), first = still("--still 1"),
                   second = still("--still 1 --still-from 1");
@@ -149,10 +154,7 @@ TEST(ChaptersPlay, StillFromShiftsTheStartTimes) {
 TEST(ChaptersPlay, ChaptersPicksSomeChapters) {
     const std::string path = write_temp_file("falling.dat", fixture_of(",3,0,0,0,2,0,0,0,0\n"));
     const auto figures = [&](const std::string& options) {
-        const ToolRun r =
-            run_zelbtool("chapters " + path + " --play 2 --still 3 " + options + " --json");
-        EXPECT_EQ(r.status, 0) << r.output;
-        return read_figures(r.output);
+        return figures_of(path, "--play 2 --still 3 " + options);
     };
     const Figures all = figures(""), some = figures("--chapters 9-12"),
                   one = figures("--chapters 7");
