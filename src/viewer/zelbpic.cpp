@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loan_drawing.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/present_path.h"
 
 namespace {
@@ -196,7 +197,7 @@ int show_window() {
         }
         draw = false;
         SDL_Event e;
-        if (!SDL_WaitEvent(&e)) break;
+        if (!wait_event_polling(e, -1)) break;
         do {
             if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN) done = true;
             if (e.type == SDL_WINDOWEVENT) draw = true; // shown, uncovered or resized

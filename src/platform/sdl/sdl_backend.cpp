@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "event_wait.h"
 #include "platform/clock.h"
 #include "platform/graphics_memory.h"
 #include "platform/host_keys.h"
@@ -229,7 +230,7 @@ void hold_while_paused(std::vector<InputEvent>& out, uint64_t frame) {
     present();
     while (pause_state.paused) {
         SDL_Event ev;
-        if (SDL_WaitEventTimeout(&ev, 100)) {
+        if (wait_event_polling(ev, 100)) {
             std::vector<InputEvent> meanwhile;
             TypedKeyPairing pairing;
             take_event(ev, meanwhile, frame, pairing);
