@@ -14,9 +14,6 @@ namespace {
 
 ClockHooks hooks;
 
-// Machine time a polled read costs.
-constexpr uint64_t poll_cost_ns = 250;
-
 void clear_polls() {
     auto& c = machine_clock;
     for (int i = 0; i < c.poll_touched_count; i++) c.poll_counts[c.poll_touched[i]] = 0;
@@ -130,23 +127,29 @@ void clock_note_activity() {
     machine_clock.activity++;
 }
 
+void clock_poll_touch(uint16_t slot) {
+    auto& c = machine_clock;
+    if (c.poll_touched_count == std::size(c.poll_touched)) { // many sources: start again
+        std::fill(std::begin(c.poll_counts), std::end(c.poll_counts), 0);
+        c.poll_touched_count = 0;
+    }
+    c.poll_touched[c.poll_touched_count++] = slot;
+}
+
+void clock_poll_run_until(uint64_t t) {
+    run_until(t);
+}
+
 void clock_poll(Poll source, uint32_t arg) {
     auto& c = machine_clock;
     if (c.in_interrupt) return;
-    uint16_t slot =
-        static_cast<uint16_t>(static_cast<uint32_t>(source) * 160 + (arg < 160 ? arg : 159));
+    const uint16_t slot = poll_slot(source, arg);
     uint8_t& count = c.poll_counts[slot];
     if (count >= 2) {
         clock_wait_next_event();
         return;
     }
-    if (count == 0) {
-        if (c.poll_touched_count == std::size(c.poll_touched)) { // many sources: start again
-            std::fill(std::begin(c.poll_counts), std::end(c.poll_counts), 0);
-            c.poll_touched_count = 0;
-        }
-        c.poll_touched[c.poll_touched_count++] = slot;
-    }
+    if (count == 0) clock_poll_touch(slot);
     count++;
     // Most reads find no interrupt due before their cost has passed.
     const uint64_t t = c.now_ns + poll_cost_ns;
@@ -167,12 +170,6 @@ void clock_wait_next_event() {
 
 void clock_advance(uint64_t ns) {
     wait_until(machine_clock.now_ns + ns);
-}
-
-bool display_in_retrace() {
-    auto& c = machine_clock;
-    if (c.vsync_count == 0) return false;
-    return c.now_ns < c.retrace_end_ns;
 }
 
 void sound_timer_set(uint32_t divisor, InterruptHandler handler) {
