@@ -90,9 +90,9 @@ TEST(Package, BuiltCheckedAndPlayedAsAnOrdinaryUser) {
     const std::string tree = work + "/tree";
     ASSERT_EQ(run_shell("dpkg-deb -x " + deb + " " + tree).status, 0);
     const std::string program = tree + "/usr/lib/games/zelborat/";
-    for (const char* file : {"zelb", "zelbpic", "zelbtool", "zelb.dat", "zelb.bgm", "zelb.efs",
-                             "zelb.fnt", "zelb.pnc", "zelb.cg", "zelb_window.so",
-                             "zelbpic_window.so"})
+    for (const char* file :
+         {"zelb", "zelbpic", "zelbtool", "zelb.dat", "zelb.bgm", "zelb.efs", "zelb.fnt", "zelb.pnc",
+          "zelb.cg", "zelb_window.so", "zelbpic_window.so"})
         EXPECT_TRUE(fs::is_regular_file(program + file)) << file;
     // The window module is loaded by zelb, never started on its own.
     EXPECT_EQ(fs::status(program + "zelb_window.so").permissions() & fs::perms::owner_exec,
