@@ -2,9 +2,9 @@
 // tests, the sound-board probe and the input record of held keys and joystick.
 #include "keys.h"
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/sound_board.h"
+#include "hardware/clock.h"
+#include "hardware/keyboard.h"
+#include "hardware/sound_board.h"
 
 InputState input_state;
 uint8_t joystick_present = 0;

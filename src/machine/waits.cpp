@@ -5,9 +5,9 @@
 #include <initializer_list>
 
 #include "game_state.h"
+#include "hardware/clock.h"
+#include "hardware/keyboard.h"
 #include "keys.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
 
 void flush_keys() {
     while (key_waiting()) read_key();

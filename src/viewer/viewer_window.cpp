@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "backends/sdl/event_wait.h"
+#include "backends/sdl/present_path.h"
 #include "packed_picture.h"
-#include "platform/sdl/event_wait.h"
-#include "platform/sdl/present_path.h"
 #include "viewer_window.h"
 
 namespace {
