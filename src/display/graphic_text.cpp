@@ -2,6 +2,8 @@
 // from the odd dots, the dither tiles, cell text and scaled text.
 #include "graphic_text.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "display_state.h"
@@ -56,9 +58,54 @@ void set_text_colours(int16_t colour_a, int16_t colour_b, int16_t mode) {
         display.text_tiles[p] = (colour_a >> p & 1 ? 0xAA : 0) | (colour_b >> p & 1 ? 0x55 : 0);
 }
 
+namespace {
+// The text wholly on the screen: no dot's box is cut at an edge and no two boxes meet,
+// so the order they are filled in cannot matter. Each glyph row gives two masks across
+// the screen row, the dots of colour A and of colour B, and each of its scale rows is
+// written once a plane.
+void draw_scaled_on_screen(int x, int y, int scale, const char* text, size_t length,
+                           const uint8_t* font) {
+    const int first = x / 8, last = (x + 16 * scale * static_cast<int>(length) - 1) / 8;
+    auto& page = graphics_memory.planes[graphics_memory.drawing_page];
+    const int colour_a = display.text_colour_a, colour_b = display.text_colour_b;
+    for (int r = 0; r < 16; r++) {
+        uint8_t mask[2][row_bytes] = {};
+        int left = x;
+        for (const char* t = text; *t; t++, left += 16 * scale) {
+            const uint8_t* glyph = font + uint8_t(*t) * 32;
+            const uint16_t bits = glyph[2 * r] << 8 | glyph[2 * r + 1];
+            if (!bits) continue;
+            for (int d = 0; d < 16; d++) {
+                if (!(bits & (0x8000 >> d))) continue;
+                uint8_t* m = mask[(r + d) % 2];
+                for (int px = left + d * scale, end = px + scale; px < end; px++)
+                    m[px / 8] |= 0x80 >> (px % 8);
+            }
+        }
+        for (int p = 0; p < 4; p++) {
+            const uint8_t on_a = colour_a >> p & 1 ? 0xFF : 0, on_b = colour_b >> p & 1 ? 0xFF : 0;
+            for (int row = y + r * scale, end = row + scale; row < end; row++) {
+                uint8_t* bytes = page[p] + row * row_bytes;
+                for (int i = first; i <= last; i++) {
+                    const uint8_t a = mask[0][i], b = mask[1][i];
+                    bytes[i] = (bytes[i] & ~(a | b)) | (a & on_a) | (b & on_b);
+                }
+            }
+        }
+    }
+}
+} // namespace
+
 void draw_text_scaled(int16_t x, int16_t y, int16_t scale, const char* text) {
     if (display.font_slots.empty()) return;
     const uint8_t* font = display.font_slots[0].wide.data();
+    const size_t length = std::strlen(text);
+    if (scale >= 1 && x >= 0 && y >= 0 && length <= 40 &&
+        x + 16 * scale * static_cast<int>(length) <= screen_width &&
+        y + 16 * scale <= screen_height) {
+        draw_scaled_on_screen(x, y, scale, text, length, font);
+        return;
+    }
     auto clamp = [](int v, int high) { return v < 0 ? 0 : v > high ? high : v; };
     for (const char* t = text; *t; t++) {
         const uint8_t* glyph = font + uint8_t(*t) * 32;
@@ -80,51 +127,37 @@ void draw_text_scaled(int16_t x, int16_t y, int16_t scale, const char* text) {
 }
 
 namespace {
-// Cell text: row by row, plane by plane, character by character, with the tiles
-// inverted on every row so that the dither alternates. Bytes off the screen are
-// skipped.
-// One plane's bytes of one glyph row across the text, the mode's write for each; the
-// columns off the screen are skipped.
-template <int mode>
-void write_row(uint8_t* row, int left_byte, const char* text, const uint8_t* font, int glyph_bytes,
-               int width, uint8_t tile) {
-    int column = left_byte;
-    for (const char* t = text; *t; t++) {
-        const uint8_t* glyph = font + uint8_t(*t) * glyph_bytes;
-        for (int i = 0; i < width; i++, column++) {
-            if (column < 0 || column >= row_bytes) continue;
-            uint8_t g = glyph[i];
-            uint8_t& b = row[column];
-            if constexpr (mode == 0)
-                b = g & tile;
-            else if constexpr (mode == 1)
-                b = ~g & tile;
-            else
-                b = (b & ~g) | (g & tile);
-        }
-    }
-}
-
+// Cell text: row by row, plane by plane, with the tiles inverted on every row so that
+// the dither alternates. Bytes off the screen are skipped. The glyphs of different
+// characters never share a byte, so each row's bytes across the text are gathered
+// first and every plane's row written in one pass; the tiles are inverted as often as
+// the rows go by (sixteen times: back where they were).
 void draw_cells(int left_byte, int top, const char* text, const uint8_t* font, int glyph_bytes) {
     int width = glyph_bytes / 16; // bytes a glyph row
     int mode = display.text_mode;
     if (mode > 2) return;
+    const int length = static_cast<int>(std::strlen(text));
+    const int first = std::max(left_byte, 0), end = std::min(left_byte + length * width, row_bytes);
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];
+    uint8_t glyphs[row_bytes];
     for (int r = 0; r < 16; r++) {
-        int y = top + r;
-        bool row_on_screen = y >= 0 && y < screen_height;
+        const int y = top + r;
+        if (y < 0 || y >= screen_height || first >= end) continue;
+        for (int column = first; column < end; column++) {
+            const int i = column - left_byte;
+            glyphs[column] = font[uint8_t(text[i / width]) * glyph_bytes + r * width + i % width];
+        }
         for (int p = 0; p < 4; p++) {
-            uint8_t& tile = display.text_tiles[p];
-            if (tile != 0x00 && tile != 0xFF) tile = 0xFF - tile;
-            if (!row_on_screen) continue;
+            uint8_t tile = display.text_tiles[p];
+            if (tile != 0x00 && tile != 0xFF && r % 2 == 0) tile = 0xFF - tile;
             uint8_t* row = page[p] + y * row_bytes;
-            const uint8_t* glyphs = font + r * width;
             if (mode == 0)
-                write_row<0>(row, left_byte, text, glyphs, glyph_bytes, width, tile);
+                for (int c = first; c < end; c++) row[c] = glyphs[c] & tile;
             else if (mode == 1)
-                write_row<1>(row, left_byte, text, glyphs, glyph_bytes, width, tile);
+                for (int c = first; c < end; c++) row[c] = ~glyphs[c] & tile;
             else
-                write_row<2>(row, left_byte, text, glyphs, glyph_bytes, width, tile);
+                for (int c = first; c < end; c++)
+                    row[c] = (row[c] & ~glyphs[c]) | (glyphs[c] & tile);
         }
     }
 }

@@ -239,17 +239,29 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
     }
     int dx = bx - ax, dy = std::abs(by - ay);
     int s = by > ay ? 1 : -1;
+    // Every pixel of a line takes the same colour, so the pixels that fall in one byte
+    // are gathered and the byte written once.
+    int at = -1;
+    uint8_t mask = 0;
+    auto pixel = [&](int x, int y) {
+        const int offset = y * row_bytes + x / 8;
+        if (offset != at) {
+            if (mask) colour_byte(at, mask, colour);
+            at = offset;
+            mask = 0;
+        }
+        mask |= 0x80 >> (x % 8);
+    };
     if (dx > dy) {
         uint32_t m = (static_cast<uint32_t>(dy) << 16) / dx;
-        for (int k = 0; k <= dx; k++)
-            colour_pixel(ax + k, ay + s * int((32768 + k * m) >> 16), colour);
+        for (int k = 0; k <= dx; k++) pixel(ax + k, ay + s * int((32768 + k * m) >> 16));
     } else if (dy > dx) {
         uint32_t m = (static_cast<uint32_t>(dx) << 16) / dy;
-        for (int k = 0; k <= dy; k++)
-            colour_pixel(ax + int((32768 + k * m) >> 16), ay + s * k, colour);
+        for (int k = 0; k <= dy; k++) pixel(ax + int((32768 + k * m) >> 16), ay + s * k);
     } else {
-        for (int k = 0; k <= dx; k++) colour_pixel(ax + k, ay + s * k, colour);
+        for (int k = 0; k <= dx; k++) pixel(ax + k, ay + s * k);
     }
+    if (mask) colour_byte(at, mask, colour);
 }
 
 void fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
