@@ -138,26 +138,49 @@ void draw_cells(int left_byte, int top, const char* text, const uint8_t* font, i
     if (mode > 2) return;
     const int length = static_cast<int>(std::strlen(text));
     const int first = std::max(left_byte, 0), end = std::min(left_byte + length * width, row_bytes);
+    if (first >= end) return; // the tiles: sixteen inversions, back where they were
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];
-    uint8_t glyphs[row_bytes];
+    // The glyph bytes of every row across the screen row (none outside the text), and
+    // which bytes the text covers; then each plane's row is written eight bytes at once.
+    alignas(8) uint8_t glyphs[16][row_bytes];
+    const int first_word = first / 8, end_word = (end + 7) / 8;
+    for (auto& row : glyphs) std::memset(row + 8 * first_word, 0, 8 * (end_word - first_word));
+    alignas(8) uint8_t covered[row_bytes] = {};
+    std::memset(covered + first, 0xFF, end - first);
+    for (int column = left_byte, i = 0; i < length; i++, column += width) {
+        if (column + width <= first || column >= end) continue;
+        const uint8_t* glyph = font + uint8_t(text[i]) * glyph_bytes;
+        if (column >= first && column + width <= end) {
+            for (int r = 0; r < 16; r++)
+                for (int b = 0; b < width; b++) glyphs[r][column + b] = glyph[r * width + b];
+            continue;
+        }
+        for (int r = 0; r < 16; r++)
+            for (int b = 0; b < width; b++)
+                if (column + b >= first && column + b < end)
+                    glyphs[r][column + b] = glyph[r * width + b];
+    }
     for (int r = 0; r < 16; r++) {
         const int y = top + r;
-        if (y < 0 || y >= screen_height || first >= end) continue;
-        for (int column = first; column < end; column++) {
-            const int i = column - left_byte;
-            glyphs[column] = font[uint8_t(text[i / width]) * glyph_bytes + r * width + i % width];
-        }
+        if (y < 0 || y >= screen_height) continue;
         for (int p = 0; p < 4; p++) {
             uint8_t tile = display.text_tiles[p];
             if (tile != 0x00 && tile != 0xFF && r % 2 == 0) tile = 0xFF - tile;
+            const uint64_t tiles = tile * 0x0101010101010101u;
             uint8_t* row = page[p] + y * row_bytes;
-            if (mode == 0)
-                for (int c = first; c < end; c++) row[c] = glyphs[c] & tile;
-            else if (mode == 1)
-                for (int c = first; c < end; c++) row[c] = ~glyphs[c] & tile;
-            else
-                for (int c = first; c < end; c++)
-                    row[c] = (row[c] & ~glyphs[c]) | (glyphs[c] & tile);
+            for (int w = first_word; w < end_word; w++) {
+                uint64_t b, g, m;
+                std::memcpy(&b, row + 8 * w, 8);
+                std::memcpy(&g, glyphs[r] + 8 * w, 8);
+                std::memcpy(&m, covered + 8 * w, 8);
+                if (mode == 0)
+                    b = (b & ~m) | (g & tiles & m);
+                else if (mode == 1)
+                    b = (b & ~m) | (~g & tiles & m);
+                else
+                    b = (b & ~g) | (g & tiles);
+                std::memcpy(row + 8 * w, &b, 8);
+            }
         }
     }
 }
