@@ -59,36 +59,93 @@ void set_text_colours(int16_t colour_a, int16_t colour_b, int16_t mode) {
 }
 
 namespace {
+// A row of the screen as ten 64-dot words (and two spare), the leftmost dot of a word in
+// its top bit.
+using DotRow = uint64_t[12];
+
+// Each of the 8 dots of a byte widened to scale dots (scale 1..8), in the low 8 * scale
+// bits, the first dot at the top.
+struct WideDots {
+    uint64_t of[9][256];
+};
+const WideDots& wide_dots() {
+    static const WideDots table = [] {
+        WideDots t{};
+        for (int scale = 1; scale <= 8; scale++)
+            for (int byte = 0; byte < 256; byte++)
+                for (int d = 0; d < 8; d++)
+                    if (byte & (0x80 >> d))
+                        t.of[scale][byte] |= ((uint64_t{1} << scale) - 1)
+                                             << (8 * scale - scale * (d + 1));
+        return t;
+    }();
+    return table;
+}
+
+// Dots at..at + 16 * scale - 1 of a row take the 16 dots of bits (its top bit first),
+// each widened to scale dots (scale 1..8).
+void put_dots(DotRow& row, int at, uint16_t bits, int scale) {
+    const WideDots& wide = wide_dots();
+    const int half = 8 * scale; // bits of one byte widened
+    const unsigned __int128 dots =
+        static_cast<unsigned __int128>(wide.of[scale][bits >> 8]) << (128 - half) |
+        static_cast<unsigned __int128>(wide.of[scale][bits & 0xFF]) << (128 - 2 * half);
+    const uint64_t hi = static_cast<uint64_t>(dots >> 64), lo = static_cast<uint64_t>(dots);
+    const int w = at / 64, o = at % 64;
+    if (o == 0) {
+        row[w] |= hi;
+        row[w + 1] |= lo;
+    } else {
+        row[w] |= hi >> o;
+        row[w + 1] |= hi << (64 - o) | lo >> o;
+        row[w + 2] |= lo << (64 - o);
+    }
+}
+
+// A word of dots in the byte order of a plane's row: its first eight dots first.
+uint64_t plane_order(uint64_t dots) {
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; i++) bytes[i] = static_cast<uint8_t>(dots >> (56 - 8 * i));
+    uint64_t v;
+    std::memcpy(&v, bytes, 8);
+    return v;
+}
+
 // The text wholly on the screen: no dot's box is cut at an edge and no two boxes meet,
 // so the order they are filled in cannot matter. Each glyph row gives two masks across
 // the screen row, the dots of colour A and of colour B, and each of its scale rows is
-// written once a plane.
+// written once a plane, eight bytes at a time.
 void draw_scaled_on_screen(int x, int y, int scale, const char* text, size_t length,
                            const uint8_t* font) {
-    const int first = x / 8, last = (x + 16 * scale * static_cast<int>(length) - 1) / 8;
+    const int first = x / 64, last = (x + 16 * scale * static_cast<int>(length) - 1) / 64;
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];
     const int colour_a = display.text_colour_a, colour_b = display.text_colour_b;
     for (int r = 0; r < 16; r++) {
-        uint8_t mask[2][row_bytes] = {};
+        DotRow dots_a = {}, dots_b = {};
+        // Colour A where the dot's row and column add up to an even number.
+        const uint16_t even = r % 2 == 0 ? 0xAAAA : 0x5555;
         int left = x;
         for (const char* t = text; *t; t++, left += 16 * scale) {
             const uint8_t* glyph = font + uint8_t(*t) * 32;
             const uint16_t bits = glyph[2 * r] << 8 | glyph[2 * r + 1];
-            if (!bits) continue;
-            for (int d = 0; d < 16; d++) {
-                if (!(bits & (0x8000 >> d))) continue;
-                uint8_t* m = mask[(r + d) % 2];
-                for (int px = left + d * scale, end = px + scale; px < end; px++)
-                    m[px / 8] |= 0x80 >> (px % 8);
-            }
+            if (bits & even) put_dots(dots_a, left, bits & even, scale);
+            if (bits & ~even) put_dots(dots_b, left, bits & ~even, scale);
+        }
+        uint64_t mask_a[10], mask_b[10];
+        for (int w = first; w <= last; w++) {
+            mask_a[w] = plane_order(dots_a[w]);
+            mask_b[w] = plane_order(dots_b[w]);
         }
         for (int p = 0; p < 4; p++) {
-            const uint8_t on_a = colour_a >> p & 1 ? 0xFF : 0, on_b = colour_b >> p & 1 ? 0xFF : 0;
+            const uint64_t on_a = colour_a >> p & 1 ? ~uint64_t{0} : 0;
+            const uint64_t on_b = colour_b >> p & 1 ? ~uint64_t{0} : 0;
             for (int row = y + r * scale, end = row + scale; row < end; row++) {
                 uint8_t* bytes = page[p] + row * row_bytes;
-                for (int i = first; i <= last; i++) {
-                    const uint8_t a = mask[0][i], b = mask[1][i];
-                    bytes[i] = (bytes[i] & ~(a | b)) | (a & on_a) | (b & on_b);
+                for (int w = first; w <= last; w++) {
+                    uint64_t v;
+                    std::memcpy(&v, bytes + 8 * w, 8);
+                    v = (v & ~(mask_a[w] | mask_b[w])) | (mask_a[w] & on_a) | (mask_b[w] & on_b);
+                    std::memcpy(bytes + 8 * w, &v, 8);
                 }
             }
         }
@@ -100,7 +157,7 @@ void draw_text_scaled(int16_t x, int16_t y, int16_t scale, const char* text) {
     if (display.font_slots.empty()) return;
     const uint8_t* font = display.font_slots[0].wide.data();
     const size_t length = std::strlen(text);
-    if (scale >= 1 && x >= 0 && y >= 0 && length <= 40 &&
+    if (scale >= 1 && scale <= 8 && x >= 0 && y >= 0 && length <= 40 &&
         x + 16 * scale * static_cast<int>(length) <= screen_width &&
         y + 16 * scale <= screen_height) {
         draw_scaled_on_screen(x, y, scale, text, length, font);

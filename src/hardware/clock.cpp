@@ -184,7 +184,48 @@ void sound_timer_set(uint32_t divisor, InterruptHandler handler) {
 void sound_timer_stop() {
     machine_clock.timer_divisor = 0;
     machine_clock.timer_handler = nullptr;
+    machine_clock.timer_quiet = TimerQuiet{};
+    machine_clock.timer_quiet_for = nullptr;
     schedule_timer();
+}
+
+void sound_timer_quiet(InterruptHandler handler, const TimerQuiet& quiet) {
+    machine_clock.timer_quiet = quiet;
+    machine_clock.timer_quiet_for = handler;
+}
+
+uint32_t clock_pass_quiet_ticks(uint64_t span_ns) {
+    auto& c = machine_clock;
+    // Only where machine time is virtual: the window's pacing sleeps before each tick.
+    if (hooks.sleep_until_ns || c.in_interrupt || !c.timer_handler ||
+        c.timer_handler != c.timer_quiet_for || !c.timer_quiet.quiet_ticks)
+        return 0;
+    // The first tick must be the next change, and each tick's round of reads must end
+    // before the sync or the retrace bit's fall.
+    uint64_t limit = c.next_vsync_ns;
+    if (c.vsync_count != 0 && c.retrace_end_ns > c.now_ns && c.retrace_end_ns < limit)
+        limit = c.retrace_end_ns;
+    const uint64_t first = c.next_timer_ns;
+    if (first + span_ns >= limit) return 0;
+    uint32_t divisor = 0;
+    const uint32_t quiet = c.timer_quiet.quiet_ticks(divisor);
+    if (quiet == 0 || divisor == 0) return 0;
+    const uint64_t period = timer_time_ns(0, divisor);
+    if (period <= span_ns) return 0;
+    // Ticks first + j * period for j = 0, 1, ... while their rounds end before limit.
+    const uint64_t fit = (limit - 1 - span_ns - first) / period + 1;
+    const uint32_t ticks = static_cast<uint32_t>(fit < quiet ? fit : quiet);
+    const uint64_t last = first + (ticks - 1) * period;
+    c.timer_quiet.count_ticks(ticks);
+    // As the last tick's reload leaves the timer, and its wait the reads.
+    c.now_ns = last;
+    c.timer_divisor = divisor;
+    c.timer_phase = 0;
+    c.timer_base_ns = last;
+    schedule_timer();
+    clear_polls();
+    c.activity += ticks;
+    return ticks;
 }
 
 int64_t time_of_day_seconds() {

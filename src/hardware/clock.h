@@ -21,6 +21,15 @@ constexpr TimerFamily timer_families[2] = {{2458, 1229, 2458000u}, {1996, 998, 1
 
 using InterruptHandler = void (*)();
 
+// What the sound timer's handler can say of the ticks to come: how many of them only
+// count (each reloads the timer with the one divisor given and changes nothing else a
+// waiting loop reads), and how to count that many at once. A waiting loop in the
+// headless machine then passes over them without running the handler for each.
+struct TimerQuiet {
+    uint32_t (*quiet_ticks)(uint32_t& divisor) = nullptr;
+    void (*count_ticks)(uint32_t ticks) = nullptr;
+};
+
 struct MachineClock {
     uint64_t now_ns = 0;         // machine time since power-on
     uint64_t vsync_count = 0;    // vertical syncs delivered so far
@@ -31,7 +40,9 @@ struct MachineClock {
     uint64_t timer_base_ns = 0;  // machine time of that load
     uint64_t next_timer_ns = 0;
     InterruptHandler timer_handler = nullptr;
-    InterruptHandler vsync_handler = nullptr; // the game's frame hook, when installed
+    TimerQuiet timer_quiet;                     // what the handler says of the ticks to come
+    InterruptHandler timer_quiet_for = nullptr; // the handler timer_quiet speaks for
+    InterruptHandler vsync_handler = nullptr;   // the game's frame hook, when installed
     bool in_interrupt = false;
     int64_t start_time_of_day = 0; // local time at power-on, seconds since 1970 (as local)
     // Spin detection: how often each polled source (and argument) was read since
@@ -107,6 +118,8 @@ inline bool display_in_retrace() {
 // Counter 0 of the interval timer, the sound timer. divisor 0 stops it.
 void sound_timer_set(uint32_t divisor, InterruptHandler handler);
 void sound_timer_stop();
+// The handler's word on its quiet ticks (kept until the timer stops or takes another).
+void sound_timer_quiet(InterruptHandler handler, const TimerQuiet& quiet);
 
 struct TimeOfDay {
     int year, month, day, hour, minute, second;
@@ -124,6 +137,11 @@ inline uint16_t poll_slot(Poll source, uint32_t arg) {
 void clock_poll_touch(uint16_t slot);
 // Machine time passes to t, the interrupts due by then delivered.
 void clock_poll_run_until(uint64_t t);
+// At the end of a waiting loop's regular round (its reads all made or counted), with
+// the next change a quiet tick: passes over as many quiet ticks as come before anything
+// else could, each followed by a round of reads of span_ns, and stands where the wait
+// for the last of them would have left the loop. The number passed over.
+uint32_t clock_pass_quiet_ticks(uint64_t span_ns);
 
 template <class Stop> int clock_spin(const PollRead* cycle, int n, Stop&& stop) {
     constexpr int most = 32;
@@ -182,10 +200,17 @@ template <class Stop> int clock_spin(const PollRead* cycle, int n, Stop&& stop) 
                 }
             }
             // The rest of the first round and the whole second read the same; the
-            // read after them, of the source after i, is the next wait.
+            // read after them, of the source after i, is the next wait. A tick that
+            // only counts changes nothing read: its round reads what this one read,
+            // and the wait after it is of the next source again.
             c.now_ns = to;
-            i = i + 1 == n ? 0 : i + 1;
-            clock_wait_next_event();
+            const uint32_t passed = clock_pass_quiet_ticks(2 * round_ns);
+            if (passed == 0) {
+                i = i + 1 == n ? 0 : i + 1;
+                clock_wait_next_event();
+            } else { // each tick's wait was of the source after the one before
+                i = static_cast<int>((i + passed % static_cast<uint32_t>(n)) % n);
+            }
             if (stop(i)) return i;
         }
     }
