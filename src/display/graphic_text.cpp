@@ -3,6 +3,7 @@
 #include "graphic_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -104,11 +105,8 @@ void put_dots(DotRow& row, int at, uint16_t bits, int scale) {
 
 // A word of dots in the byte order of a plane's row: its first eight dots first.
 uint64_t plane_order(uint64_t dots) {
-    uint8_t bytes[8];
-    for (int i = 0; i < 8; i++) bytes[i] = static_cast<uint8_t>(dots >> (56 - 8 * i));
-    uint64_t v;
-    std::memcpy(&v, bytes, 8);
-    return v;
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(dots);
+    return dots;
 }
 
 // The text wholly on the screen: no dot's box is cut at an edge and no two boxes meet,
@@ -121,7 +119,8 @@ void draw_scaled_on_screen(int x, int y, int scale, const char* text, size_t len
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];
     const int colour_a = display.text_colour_a, colour_b = display.text_colour_b;
     for (int r = 0; r < 16; r++) {
-        DotRow dots_a = {}, dots_b = {};
+        DotRow dots_a, dots_b;
+        for (int w = 0; w < 12; w++) dots_a[w] = dots_b[w] = 0;
         // Colour A where the dot's row and column add up to an even number.
         const uint16_t even = r % 2 == 0 ? 0xAAAA : 0x5555;
         int left = x;
@@ -199,17 +198,26 @@ void draw_cells(int left_byte, int top, const char* text, const uint8_t* font, i
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];
     // The glyph bytes of every row across the screen row (none outside the text), and
     // which bytes the text covers; then each plane's row is written eight bytes at once.
+    // Every byte from first to end is some character's; only the words at the two ends
+    // have bytes outside, which are cleared first.
     alignas(8) uint8_t glyphs[16][row_bytes];
     const int first_word = first / 8, end_word = (end + 7) / 8;
-    for (auto& row : glyphs) std::memset(row + 8 * first_word, 0, 8 * (end_word - first_word));
-    alignas(8) uint8_t covered[row_bytes] = {};
-    std::memset(covered + first, 0xFF, end - first);
+    const uint64_t none = 0;
+    for (auto& row : glyphs) {
+        std::memcpy(row + 8 * first_word, &none, 8);
+        std::memcpy(row + 8 * (end_word - 1), &none, 8);
+    }
+    alignas(8) uint8_t covered[row_bytes];
+    for (int c = 8 * first_word; c < 8 * end_word; c++)
+        covered[c] = c >= first && c < end ? 0xFF : 0x00;
     for (int column = left_byte, i = 0; i < length; i++, column += width) {
         if (column + width <= first || column >= end) continue;
         const uint8_t* glyph = font + uint8_t(text[i]) * glyph_bytes;
-        if (column >= first && column + width <= end) {
-            for (int r = 0; r < 16; r++)
-                for (int b = 0; b < width; b++) glyphs[r][column + b] = glyph[r * width + b];
+        if (column >= first && column + width <= end && width <= 2) {
+            for (int r = 0; r < 16; r++) {
+                glyphs[r][column] = glyph[r * width];
+                if (width == 2) glyphs[r][column + 1] = glyph[r * width + 1];
+            }
             continue;
         }
         for (int r = 0; r < 16; r++)
