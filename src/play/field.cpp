@@ -30,10 +30,7 @@ void draw_tile(int16_t tx, int16_t ty, int16_t base) {
 } // namespace
 
 void draw_line_both_pages(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
-    draw_to_page(1);
-    draw_line(x1, y1, x2, y2, colour);
-    draw_to_page(0);
-    draw_line(x1, y1, x2, y2, colour);
+    draw_line_pages_1_and_0(x1, y1, x2, y2, colour);
 }
 
 void draw_force_field(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength) {
