@@ -210,7 +210,11 @@ uint32_t clock_pass_quiet_ticks(uint64_t span_ns) {
     uint32_t divisor = 0;
     const uint32_t quiet = c.timer_quiet.quiet_ticks(divisor);
     if (quiet == 0 || divisor == 0) return 0;
-    const uint64_t period = timer_time_ns(0, divisor);
+    if (divisor != c.quiet_divisor) { // the period of the divisor, kept while it holds
+        c.quiet_divisor = divisor;
+        c.quiet_period_ns = timer_time_ns(0, divisor);
+    }
+    const uint64_t period = c.quiet_period_ns;
     if (period <= span_ns) return 0;
     // Ticks first + j * period for j = 0, 1, ... while their rounds end before limit.
     const uint64_t fit = (limit - 1 - span_ns - first) / period + 1;

@@ -42,7 +42,9 @@ struct MachineClock {
     InterruptHandler timer_handler = nullptr;
     TimerQuiet timer_quiet;                     // what the handler says of the ticks to come
     InterruptHandler timer_quiet_for = nullptr; // the handler timer_quiet speaks for
-    InterruptHandler vsync_handler = nullptr;   // the game's frame hook, when installed
+    uint32_t quiet_divisor = 0;                 // the divisor of quiet_period_ns
+    uint64_t quiet_period_ns = 0;
+    InterruptHandler vsync_handler = nullptr; // the game's frame hook, when installed
     bool in_interrupt = false;
     int64_t start_time_of_day = 0; // local time at power-on, seconds since 1970 (as local)
     // Spin detection: how often each polled source (and argument) was read since
