@@ -6,11 +6,13 @@
 
 #include <cstdio>
 
+#include "frame_show.h"
 #include "hardware/clock.h"
 #include "hardware/keyboard.h"
 #include "hardware/sound_board.h"
 #include "host/output/audio_out.h"
 #include "host_signals.h"
+#include "live_input.h"
 #include "run_session.h"
 
 namespace {
@@ -49,7 +51,7 @@ void host_vsync() {
     }
     std::vector<InputEvent> live;
     live.swap(held);
-    if (s.backend.poll_input) s.backend.poll_input(live, frame);
+    live_input_poll(s.backend, live, frame);
     for (InputEvent e : live) {
         // A replay brings all of its input; the window still answers, and closing it
         // ends the run.
@@ -70,7 +72,7 @@ void host_vsync() {
         }
     }
     trace_frame(frame);
-    if (s.backend.present) s.backend.present();
+    show_frame(s.backend, frame);
     if (!s.options.wav_file.empty()) wav_capture_pump(machine_clock.now_ns);
     // Once the run is ending, the frames of the shutdown go by without ending it again.
     if (s.ending) return;

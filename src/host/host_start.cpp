@@ -4,6 +4,7 @@
 #include "host_start.h"
 
 #include "frame_pump.h"
+#include "frame_show.h"
 #include "hardware/beeper.h"
 #include "hardware/clock.h"
 #include "hardware/graphics_memory.h"
@@ -13,6 +14,7 @@
 #include "host/files/output_file.h"
 #include "host/files/program_dir.h"
 #include "host/output/audio_out.h"
+#include "live_input.h"
 #include "pause.h"
 #include "run_session.h"
 
@@ -73,6 +75,8 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     audio_reset();
     audio_set_volume(options.volume < 0 ? 100 : options.volume);
     pause_reset();
+    live_input_reset();
+    frame_show_reset();
     sound_board_reset(controller);
     s.replay_header.start_time = start;
     s.replay_header.controller = controller;

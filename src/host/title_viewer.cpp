@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "frame_pump.h"
+#include "frame_show.h"
 #include "hardware/clock.h"
 #include "hardware/graphics_loan.h"
 #include "hardware/graphics_memory.h"
 #include "host/output/graphics_loan_copy.h"
 #include "host_signals.h"
+#include "live_input.h"
 #include "run_session.h"
 
 extern char** environ;
@@ -93,13 +95,13 @@ Wait wait_for_viewer(pid_t child) {
             end_viewer(child);
             return Wait::closed;
         }
-        if (backend.poll_input) {
+        if (backend.poll_events) {
             std::vector<InputEvent> events;
-            backend.poll_input(events, machine_clock.vsync_count);
+            live_input_poll(backend, events, machine_clock.vsync_count);
             bool closed = false;
             for (const InputEvent& e : events) closed = closed || e.kind == InputKind::quit;
             pump_hold_input(events);
-            if (backend.present) backend.present();
+            show_frame(backend, machine_clock.vsync_count);
             if (closed) {
                 end_viewer(child);
                 return Wait::closed;

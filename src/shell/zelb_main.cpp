@@ -9,7 +9,7 @@
 #include "machine/power_on.h"
 #include "play/game_reset.h"
 
-int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
+int zelb_main(int argc, char** argv, DisplayBackendChooser display) {
     HostOptions options;
     std::vector<std::string> game_args;
     std::string error;
@@ -36,12 +36,18 @@ int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
     }
     // Before the window: a stop asked for by a signal takes the game's own shutdown.
     host_signals_install();
-    bool headless = options.headless || !display_backend.open;
-    HostBackend backend = headless ? headless_backend() : display_backend;
     // Only the window has keys, a speaker and a size to set: a headless run stays a
     // pure function of its input, whatever the player's file says.
-    if (!headless) take_player_settings(options);
-    if (!headless && !backend.open(options, error)) {
+    if (!options.headless) take_player_settings(options);
+    HostBackend backend = headless_backend();
+    if (!options.headless) {
+        if (!display(argc > 0 ? argv[0] : "", backend, error)) {
+            std::fprintf(stderr, "zelb: %s\n", error.c_str());
+            return 2;
+        }
+        if (!backend.open) backend = headless_backend();
+    }
+    if (backend.open && !backend.open(options, error)) {
         std::fprintf(stderr, "zelb: %s\n", error.c_str());
         return 2;
     }

@@ -83,19 +83,20 @@ TEST(TitleViewer, HeadlessAViewerThatNeverEndsIsStoppedAndThePicturesAreUntouche
 }
 
 int polls = 0, presents = 0;
-void poll_until_closed(std::vector<InputEvent>& out, uint64_t frame) {
-    if (++polls == 20) out.push_back({frame, InputKind::quit, 0, 0, 0});
+void poll_until_closed(std::vector<DeviceEvent>& out) {
+    if (++polls == 20) out.push_back({DeviceEventKind::close, 0, false, false, 0});
 }
-void count_present() {
+bool count_present(const ShownPicture&) {
     presents++;
+    return true;
 }
 
 TEST(TitleViewer, TheWindowStaysAliveAndClosingItEndsAViewerThatIgnoresTheRequest) {
     ASSERT_TRUE(start_headless_machine());
     HostBackend window{};
     window.name = "test window";
-    window.poll_input = poll_until_closed;
-    window.present = count_present;
+    window.poll_events = poll_until_closed;
+    window.show = count_present;
     run_session.backend = window;
     polls = presents = 0;
     const std::string pid_file = testing::TempDir() + "stubborn.pid";

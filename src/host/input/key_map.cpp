@@ -213,3 +213,16 @@ uint8_t controller_lines_held(const InputMap& map, const ControllerReading& read
 bool controller_pause_held(const InputMap& map, const ControllerReading& reading) {
     return any_held(map.pause_inputs, reading);
 }
+
+std::string first_pause_input_name(const InputMap& map) {
+    for (size_t i = 0; i < host_key_count; i++) {
+        int sc = host_keys[i].sdl_scancode;
+        if (sc >= 0 && sc < host_scancode_count && map.pauses[sc]) return host_keys[i].name;
+    }
+    for (const auto& input : map.pause_inputs)
+        for (const auto& c : controller_names)
+            if (c.input.axis == input.axis && c.input.index == input.index &&
+                c.input.direction == input.direction)
+                return c.name;
+    return "";
+}

@@ -57,3 +57,6 @@ struct ControllerReading {
 };
 uint8_t controller_lines_held(const InputMap& map, const ControllerReading& reading);
 bool controller_pause_held(const InputMap& map, const ControllerReading& reading);
+// What the map has to end a pause, by name for the player: its first host key that
+// pauses ("Pause"), else its first controller input that does ("Start"); empty for none.
+std::string first_pause_input_name(const InputMap& map);
