@@ -6,11 +6,13 @@
 #include "frame_pump.h"
 #include "frame_show.h"
 #include "hardware/beeper.h"
+#include "hardware/chargen.h"
 #include "hardware/clock.h"
 #include "hardware/graphics_memory.h"
 #include "hardware/keyboard.h"
 #include "hardware/sound_board.h"
 #include "hardware/text_memory.h"
+#include "host/files/chargen_file.h"
 #include "host/files/output_file.h"
 #include "host/files/program_dir.h"
 #include "host/output/audio_out.h"
@@ -32,6 +34,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     s.replay_header = ReplayHeader{};
     trace_close(); // nothing of an earlier run is traced
     program_dir_set(program_path_found(program_path));
+    chargen_set_source(chargen_load_beside_program);
 
     bool controller = backend.controller_connected && backend.controller_connected();
     std::string start = options.start_time;

@@ -2,8 +2,8 @@
 // the key that goes on, and nothing else of the picture changed.
 #include <gtest/gtest.h>
 
-#include "hardware/chargen.h"
 #include "hardware/graphics_memory.h"
+#include "host/files/chargen_file.h"
 #include "host/input/key_map.h"
 #include "host/pause.h"
 #include "test_machine.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "hardware/chargen.h"
 #include "hardware/graphics_memory.h"
 #include "hardware/text_render.h"
+#include "host/files/chargen_file.h"
 #include "text_layer_helpers.h"
 
 namespace {
