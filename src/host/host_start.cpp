@@ -13,6 +13,7 @@
 #include "hardware/sound_board.h"
 #include "hardware/text_memory.h"
 #include "host/files/chargen_file.h"
+#include "host/files/host_files.h"
 #include "host/files/output_file.h"
 #include "host/files/program_dir.h"
 #include "host/output/audio_out.h"
@@ -35,6 +36,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     trace_close(); // nothing of an earlier run is traced
     program_dir_set(program_path_found(program_path));
     chargen_set_source(chargen_load_beside_program);
+    storage_flush_set(backend.flush_storage);
 
     bool controller = backend.controller_connected && backend.controller_connected();
     std::string start = options.start_time;
