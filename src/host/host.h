@@ -11,3 +11,4 @@
 #include "host_signals.h"
 #include "host_start.h"
 #include "run_session.h"
+#include "trace.h"

@@ -20,19 +20,12 @@
 #include "live_input.h"
 #include "pause.h"
 #include "run_session.h"
+#include "trace.h"
 
 bool host_start(const HostOptions& options, const HostBackend& backend,
                 const std::string& program_path, std::string& error) {
+    run_session_reset(options, backend);
     RunSession& s = run_session;
-    s.options = options;
-    s.backend = backend;
-    s.replaying = false;
-    s.recording = false;
-    s.finished = false;
-    s.ending = false;
-    s.screenshot_done = false;
-    s.script_end_frame = 0;
-    s.replay_header = ReplayHeader{};
     trace_close(); // nothing of an earlier run is traced
     program_dir_set(program_path_found(program_path));
     chargen_set_source(chargen_load_beside_program);

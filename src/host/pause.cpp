@@ -9,7 +9,7 @@
 #include "hardware/graphics_memory.h"
 #include "host/input/host_keys.h"
 #include "host/input/key_map.h"
-#include "run_session.h"
+#include "trace.h"
 
 PauseState pause_state;
 

@@ -100,17 +100,17 @@ Wait wait_for_viewer(pid_t child) {
             live_input_poll(backend, events, machine_clock.vsync_count);
             bool closed = false;
             for (const InputEvent& e : events) closed = closed || e.kind == InputKind::quit;
-            pump_hold_input(events);
+            pump_queue_input(events);
             show_frame(backend, machine_clock.vsync_count);
             if (closed) {
                 end_viewer(child);
                 return Wait::closed;
             }
-        } else if (real_ms() - start >= headless_viewer_limit_s * 1000u) {
+        } else if (real_ms() - start >= run_session.headless_viewer_limit_ms) {
             std::fprintf(stderr,
-                         "zelb: the title picture program did not end within %d s; "
+                         "zelb: the title picture program did not end within %g s; "
                          "it was stopped\n",
-                         headless_viewer_limit_s);
+                         run_session.headless_viewer_limit_ms / 1000.0);
             end_viewer(child);
             return Wait::too_long;
         }

@@ -75,14 +75,14 @@ int zelb_main(int argc, char** argv, DisplayBackendChooser display) {
     }
     std::string used = "args";
     for (size_t i = 1; i < game_args.size(); i++) used += " " + replay_word(game_args[i]);
-    host_trace_note(used);
+    trace_note(used);
     if (!options.record_file.empty()) {
         std::vector<std::string> play_args(game_args.begin() + (game_args.empty() ? 0 : 1),
                                            game_args.end());
         if (start_chapter) play_args.push_back(chapter_option(start_chapter));
         if (!host_begin_recording(play_args, error)) {
             std::fprintf(stderr, "zelb: %s\n", error.c_str());
-            host_finish();
+            run_end_finish();
             return 2;
         }
     }
@@ -93,6 +93,6 @@ int zelb_main(int argc, char** argv, DisplayBackendChooser display) {
         std::fflush(stdout); // what the game printed comes before the host's last words
         code = end.status;
     }
-    host_finish();
+    run_end_finish();
     return code;
 }

@@ -11,7 +11,7 @@
 #include "hardware/graphics_memory.h"
 #include "hardware/text_render.h"
 #include "host/files/chargen_file.h"
-#include "text_layer_helpers.h"
+#include "machine/text_layer_helpers.h"
 
 namespace {
 

@@ -65,7 +65,7 @@ TEST(TitleViewer, SeesOnlyItsLoanOfTheGamesOpenFiles) {
     EXPECT_EQ(others, 0);
     close(leaked);
     std::fclose(data);
-    host_finish();
+    run_end_finish();
 }
 
 TEST(TitleViewer, HeadlessAViewerThatNeverEndsIsStoppedAndThePicturesAreUntouched) {
@@ -73,11 +73,13 @@ TEST(TitleViewer, HeadlessAViewerThatNeverEndsIsStoppedAndThePicturesAreUntouche
     graphics_memory.planes[0][2][7] = 0x5A;
     uint64_t frames = machine_clock.vsync_count;
     std::string viewer = stand_in("sleeper", "exec sleep 1000\n");
+    EXPECT_EQ(run_session.headless_viewer_limit_ms, 10000u) << "a run's own limit";
+    run_session.headless_viewer_limit_ms = 50;
     testing::internal::CaptureStderr();
     bool shown = show_title_picture_from_loan(viewer.c_str());
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(shown) << "the game goes on as when the viewer fails";
-    EXPECT_EQ(said, "zelb: the title picture program did not end within 10 s; it was stopped\n");
+    EXPECT_EQ(said, "zelb: the title picture program did not end within 0.05 s; it was stopped\n");
     EXPECT_EQ(graphics_memory.planes[0][2][7], 0x5A);
     EXPECT_EQ(machine_clock.vsync_count, frames) << "no machine time passes meanwhile";
 }
