@@ -130,17 +130,21 @@ int input_reads(PollRead* reads) {
     return n;
 }
 
-InputState input_from_machine() {
-    uint8_t lines = 0;
-    if (joystick_present == 1) {
-        // The writes read_input makes before its read; no register access waits on a
-        // board that answered.
-        ssg_address_write(0x0F);
-        ssg_data_write(0x80);
-        ssg_address_write(0x0E);
-        lines = static_cast<uint8_t>(~ssg_data_peek());
+void input_read_step(int i, InputState& record) {
+    if (i == 0) record = InputState{};
+    for (const InputKeys& k : input_keys) {
+        if (i < k.count) {
+            record.*k.counter += keyboard_bit(k.keys[i]) ? 1 : 0;
+            return;
+        }
+        i -= k.count;
     }
-    return with_lines(keys_record(keyboard_bit), lines);
+    // The joystick: the writes read_input makes before its read (no register access
+    // waits on a board that answered), then the lines.
+    ssg_address_write(0x0F);
+    ssg_data_write(0x80);
+    ssg_address_write(0x0E);
+    record = with_lines(record, static_cast<uint8_t>(~ssg_data_peek()));
 }
 
 bool keyboard_bit(uint32_t scan) {

@@ -38,13 +38,15 @@ uint16_t ask_yes_no() {
     const bool joystick = game.joystick_in_use == 1;
     const int n = 3 + (joystick ? input_reads(reads + 3) : 0);
     uint16_t answer = 0;
+    InputState reading{};
     clock_spin(reads, n, [&](int i) {
         if (i < 3) {
             answer = i == 0 ? 1 : 0;
             return keyboard_bit(reads[i].arg);
         }
+        input_read_step(i - 3, reading); // each key as it stood at its own read
         if (i < n - 1) return false;
-        input_state = input_from_machine();
+        input_state = reading;
         answer = input_state.button_a ? 1 : 0;
         return input_state.button_a || input_state.button_b;
     });
