@@ -1,12 +1,15 @@
 // zelb in a web page: the game over the browser backend. The page mounts its lasting
 // storage as the program's folder and puts the data files beside the program there
-// (web_pre.js); the title picture is drawn by the linked viewer code.
+// (web_pre.js); the title picture is drawn by the linked viewer code, and the game's
+// messages reach the page as UTF-8 through a CP932 table of the page's own.
 #include <emscripten.h>
 
 #include <sys/stat.h>
 
 #include <cstdio>
 
+#include "cp932.h"
+#include "machine/messages.h"
 #include "platform/clock.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_title_viewer.h"
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
     // make every file the game creates unreadable; a login shell's mask instead.
     umask(022);
     web_set_title_drawer(draw_title_into_loan);
+    messages_set_converter(cp932_to_utf8);
     int status = zelb_main(argc, argv, web_backend());
     std::fflush(nullptr);
     web_page_run_ended(status);

@@ -146,5 +146,12 @@ void flush_to_storage(const std::string& path) {
 }
 
 bool is_terminal(std::FILE* f) {
+#ifdef __EMSCRIPTEN__
+    // A web page's standard streams call themselves terminals, but the page shows
+    // plain text: no colour codes.
+    (void)f;
+    return false;
+#else
     return isatty(fileno(f)) != 0;
+#endif
 }
