@@ -148,7 +148,7 @@
         if (words.length) without = { words: words };
       }
     }
-    var opened = state.openMs !== null;
+    var opened = state.frames > 0;
     refuse({ text: opened ? 'The game has ended with an error (status ' + code + '):'
                           : 'The game cannot start with this address (status ' + code + '):',
              game: text || '(the game gave no reason)', without: without,
@@ -171,17 +171,23 @@
     } else {
       var side = 0, under = 0;
       if (touch && !fast) {
+        // The pad and the buttons lie in columns of one width, so the field stays centred.
         if (window.innerWidth > window.innerHeight)
-          side = $('pad').offsetWidth + $('buttons').offsetWidth + 16;
+          side = 2 * Math.max($('pad').offsetWidth, $('buttons').offsetWidth) + 24;
         else
           under = Math.max($('pad').offsetHeight, $('buttons').offsetHeight) + 8;
       }
       w = Math.min(document.documentElement.clientWidth - 16 - side, 1280);
-      h = window.innerHeight - $('below').offsetHeight - 16 - under;
+      // The fast mode's text below (zelb.scr's bytes) may scroll in a narrow window;
+      // its picture is always whole.
+      var below = $('below').offsetHeight;
+      h = window.innerHeight - (fast ? Math.min(below, window.innerHeight / 2) : below) - 16 - under;
     }
     if (w > h * aspect) w = Math.floor(h * aspect); else h = Math.floor(w / aspect);
-    w = Math.max(w, 160);
-    h = Math.max(h, 100);
+    if (w < 160) {
+      w = 160;
+      h = Math.floor(w / aspect);
+    }
     [canvas, $('final')].forEach(function (e) {
       e.style.width = w + 'px';
       e.style.height = h + 'px';
@@ -502,6 +508,16 @@
     }, function () {});
   }
 
+  // After one visit the page plays offline (where the browser allows service workers:
+  // https or this machine). The worker is started once the game runs, so that filling
+  // its cache never slows the page's first picture.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').then(function () {
+      state.offline = 'registered';
+    }, function (e) { state.offline = 'refused: ' + e.message; });
+  }
+
   // ---- Keys, and the touch controls that give the same keys.
   var held = {}; // code -> true, for the keys the game holds down
 
@@ -753,7 +769,10 @@
           image.data.set(rgba, first * 2560);
           ctx.putImageData(image, 0, 0, 0, first, 640, last - first);
           state.drawn++;
-          if (state.firstPictureMs === null) state.firstPictureMs = performance.now();
+          if (state.firstPictureMs === null) {
+            state.firstPictureMs = performance.now();
+            setTimeout(keepForOffline, 500);
+          }
         }
         feedWorklet();
         if (frame === stopFrame && !state.captured)
@@ -806,13 +825,4 @@
   };
   document.body.appendChild(program);
 
-  // After one visit the page plays offline (where the browser allows service workers:
-  // https or this machine).
-  if ('serviceWorker' in navigator && window.isSecureContext && params.get('offline') !== '0') {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').then(function () {
-        state.offline = 'registered';
-      }, function (e) { state.offline = 'refused: ' + e.message; });
-    });
-  }
 })();

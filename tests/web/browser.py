@@ -34,7 +34,7 @@ def find_chromium():
 class Browser:
     """One headless Chromium with a profile of its own, for the life of a test."""
 
-    def __init__(self, profile=None):
+    def __init__(self, profile=None, args=()):
         self.profile = profile or tempfile.mkdtemp(prefix="zelb-chromium-")
         to_child_r, self.to_child = os.pipe()
         self.from_child, from_child_w = os.pipe()
@@ -47,7 +47,7 @@ class Browser:
              "--user-data-dir=" + self.profile, "--no-first-run", "--no-default-browser-check",
              "--disable-gpu", "--mute-audio", "--disable-background-timer-throttling",
              "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows",
-             "about:blank"],
+             *args, "about:blank"],
             preexec_fn=child_fds, pass_fds=(3, 4, to_child_r, from_child_w),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_child_r)
@@ -93,6 +93,14 @@ class Browser:
         self.send("Page.enable")
         self.send("Runtime.enable")
         self.send("Page.navigate", {"url": url})
+
+    def tab(self, url):
+        """A new tab at url, its session returned; switch with use(session)."""
+        self.open(url)
+        return (self.session, self.target)
+
+    def use(self, tab):
+        self.session, self.target = tab
 
     def close_tab(self):
         self.send("Target.closeTarget", {"targetId": self.target}, session=False)
