@@ -738,8 +738,42 @@
   }
   if (!args) { fit(); return; }
 
+  // What the program needs is asked for at once, while its script loads: the
+  // program compiled as it streams in, the data files, the replay and the kept scores.
+  var programName = fast ? 'zelb_fast' : 'zelb';
+  function fetchBytes(url) {
+    return fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    });
+  }
+  var compiled = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch(programName + '.wasm')).catch(function () {
+        return fetchBytes(programName + '.wasm').then(function (b) { return WebAssembly.compile(b); });
+      })
+    : fetchBytes(programName + '.wasm').then(function (b) { return WebAssembly.compile(b); });
+  var early = {
+    data: dataFiles.map(function (name) { return { name: name, bytes: fetchBytes(name) }; }),
+    replay: replayUrl ? fetchBytes(replayUrl) : null,
+    scores: new Promise(function (done) { scores.load(done); })
+  };
+  // Every promise has its handler, also when the program never starts.
+  early.data.forEach(function (d) { d.bytes.catch(function () {}); });
+  if (early.replay) early.replay.catch(function () {});
+
   window.Module = {
     arguments: args,
+    instantiateWasm: function (imports, receive) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          receive(instance, module);
+        });
+      }).catch(function (e) {
+        refuse({ text: 'The program ' + programName + '.wasm cannot be loaded (' +
+                       (e.message || e) + ').', without: { params: [] }, back: 'Try again' });
+      });
+      return {};
+    },
     thisProgram: folder + '/zelb',
     page: {
       folder: folder,
@@ -747,6 +781,7 @@
       replayUrl: replayUrl,
       replayFile: replayFile,
       scores: scores,
+      early: early,
       started: function () {
         state.startMs = performance.now();
         Module.FS.mkdir(outFolder);
@@ -789,6 +824,8 @@
         var kept = readOrNull(folder + '/zelb.scr');
         state.scores = kept ? base64(kept) : null;
         offerOutputs();
+        // The fast mode's run has no storage of its own to flush: its table is kept now.
+        scores.save();
         if (code !== 0) gameRefusal(code, errorLines);
         if (fast && code === 0) {
           var png = readOrNull(finalFile);
@@ -818,7 +855,7 @@
   // The program at once (the browser compiles it while it streams in); the fast
   // mode's is the same game built without the waits' machinery.
   var program = document.createElement('script');
-  program.src = fast ? 'zelb_fast.js' : 'zelb.js';
+  program.src = programName + '.js';
   program.onerror = function () {
     refuse({ text: 'The program ' + program.src + ' cannot be loaded.', without: { params: [] },
              back: 'Try again' });

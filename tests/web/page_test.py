@@ -349,18 +349,20 @@ def test_two_tabs():
     """Tabs opened before another saved never lose its score: one that ends without a
     new score writes nothing back, and one that saves adds its entry to the table the
     other tab saved. Only zelb.scr is kept in the browser's storage."""
-    r1, r2, r3 = (short_game(s) for s in ("2026-12-20T19:00:00", "2026-12-21T08:30:00",
-                                          "2026-12-22T22:15:00"))
+    # Start times whose games score 10, 30 and 20 points: the third entry goes
+    # between the other two.
+    r1, r2, r3 = (short_game(s) for s in ("2026-12-20T19:00:00", "2026-12-23T19:00:00",
+                                          "2026-12-24T19:00:00"))
     site = Site({"r1.rep": r1, "r2.rep": r2, "r3.rep": r3})
     browser = Browser()
     # A tab opened on empty storage, ended after another tab saved: the save stays.
     idle = browser.tab(site.url("?frames=500"))
     web_test.wait_frame(browser, 10)
     browser.tab(site.url("?fast=1&replay=r1.rep"))
-    browser.wait_for("zelb.state === 'ended' && zelb.storageSyncs > 0", 120, "r1's save")
+    browser.wait_for("window.zelb && zelb.state === 'ended' && zelb.storageSyncs > 0", 120, "r1's save")
     browser.close_tab()
     browser.use(idle)
-    browser.wait_for("zelb.state === 'ended'", 60, "the idle tab's end")
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the idle tab's end")
     browser.close_tab()
     first = native_scores([r1])
     if stored_scores(browser, site) != first:
@@ -372,15 +374,15 @@ def test_two_tabs():
     idle = browser.tab(site.url("?frames=600"))
     web_test.wait_frame(browser, 10)
     browser.tab(site.url("?fast=1&replay=r2.rep"))
-    browser.wait_for("zelb.state === 'ended' && zelb.storageSyncs > 0", 120, "r2's save")
+    browser.wait_for("window.zelb && zelb.state === 'ended' && zelb.storageSyncs > 0", 120, "r2's save")
     browser.close_tab()
     browser.use(idle)
-    browser.wait_for("zelb.state === 'ended'", 60, "the idle tab's end")
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the idle tab's end")
     browser.close_tab()
     if stored_scores(browser, site) != native_scores([r1, r2]):
         fail("the idle tab's end rolled the second entry back")
     browser.use(player)
-    browser.wait_for("zelb.state === 'ended'", 120, "the real-time replay's end")
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 120, "the real-time replay's end")
     if browser.eval("zelb.storageSyncs") < 1:
         fail("the real-time replay saved no score")
     browser.close_tab()
@@ -414,7 +416,7 @@ def test_older_storage():
     replay = short_game(START)
     scores = native_scores([replay])
     site, browser = Site(), Browser()
-    browser.open(site.url("?frames=2&offline=0"))
+    browser.open(site.url("?frames=2"))
     browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the first run")
     # What the earlier page left: its folder, data files and zelb.scr, and no new store.
     browser.eval("""new Promise(function (done) {
@@ -438,6 +440,8 @@ def test_older_storage():
     browser.close_tab()
     if stored_scores(browser, site) != scores:
         fail("the earlier page's scores did not move over")
+    browser.open(site.url("?frames=2"))
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the last run")
     names = browser.eval("(function () { return new Promise(function (done) {"
                          " setTimeout(function () { indexedDB.databases().then(function (l) {"
                          " done(l.map(function (d) { return d.name; })); }); }, 500); }); })()")
@@ -488,7 +492,7 @@ def test_outputs_confined():
     site = Site({"game.rep": replay})
     browser = Browser()
     browser.open(site.url("?fast=1&replay=game.rep"))
-    browser.wait_for("zelb.state === 'ended' && zelb.storageSyncs > 0", 120, "the saved score")
+    browser.wait_for("window.zelb && zelb.state === 'ended' && zelb.storageSyncs > 0", 120, "the saved score")
     browser.close_tab()
     browser.open(site.url("?options=--trace=t.txt%20--screenshot=zelb.scr%20--wav=s.wav&frames=120"
                           "&start=" + START))
@@ -514,14 +518,14 @@ def test_messages():
     site, browser = Site(), Browser()
     cases = []
     _, made = run_native(["--max-frames=2"])
-    cases.append((None, made.stdout.decode().split("zelb:")[0].strip()))
+    cases.append((None, made.stdout.decode().splitlines()[0].strip()))
     damaged = b"00000 this is no score table\r\n"
     _, broken = run_native(["--max-frames=2"], damaged)
     cases.append((damaged, broken.stdout.decode().splitlines()[0].strip()))
     for stored, line in cases:
         if "ZELB.SCR" not in line or not any(ord(c) > 0x3000 for c in line):
             fail("the native game's message is %r" % line)
-        browser.open(site.url("?frames=2&offline=0"))
+        browser.open(site.url("?frames=2"))
         browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the first run")
         if stored is not None:
             browser.eval("""new Promise(function (done) {

@@ -1,39 +1,36 @@
-// Before the program starts (an emscripten --pre-js): the data files are fetched from
-// beside the page into the program's folder, the replay the page was asked to play is
-// fetched, and the scores the browser keeps (IndexedDB, zelb.scr alone) are read in.
+// Before the program starts (an emscripten --pre-js): the data files the page fetched
+// from beside it go into the program's folder, with the scores the browser keeps
+// (IndexedDB, zelb.scr alone), and the replay the page was asked to play beside them.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var page = Module.page;
   FS.mkdir(page.folder);
   addOnPreMain(function () { page.started(); });
 
-  // Each fetch holds the program back until its file is in place.
-  function fetchInto(url, path, what) {
+  // Each file holds the program back until it is in place.
+  function place(bytes, path, what) {
     addRunDependency(path);
-    fetch(url).then(function (r) {
-      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
-      return r.arrayBuffer();
-    }).then(function (bytes) {
-      FS.writeFile(path, new Uint8Array(bytes));
+    bytes.then(function (b) {
+      FS.writeFile(path, new Uint8Array(b));
       removeRunDependency(path);
     }).catch(function (e) {
       page.fail(what(e.message || String(e)));
     });
   }
-  page.dataFiles.forEach(function (name) {
-    fetchInto(name, page.folder + '/' + name, function (m) {
-      return { text: 'The game\'s data file ' + name + ' cannot be loaded (' + m + ').',
+  page.early.data.forEach(function (d) {
+    place(d.bytes, page.folder + '/' + d.name, function (m) {
+      return { text: 'The game\'s data file ' + d.name + ' cannot be loaded (' + m + ').',
                without: { params: [] }, back: 'Try again' };
     });
   });
-  if (page.replayUrl) {
-    fetchInto(page.replayUrl, page.replayFile, function (m) {
+  if (page.early.replay) {
+    place(page.early.replay, page.replayFile, function (m) {
       return { text: 'The replay ' + page.replayUrl + ' cannot be fetched (' + m + ').',
                without: { params: ['replay', 'fast'] }, back: 'Play without the replay' };
     });
   }
   addRunDependency('zelb-scores');
-  page.scores.load(function (bytes) {
+  page.early.scores.then(function (bytes) {
     if (bytes) FS.writeFile(page.folder + '/zelb.scr', bytes);
     removeRunDependency('zelb-scores');
   });
