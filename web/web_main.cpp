@@ -8,11 +8,11 @@
 
 #include <cstdio>
 
+#include "backends/web/web_backend.h"
+#include "backends/web/web_title_viewer.h"
 #include "cp932.h"
+#include "hardware/clock.h"
 #include "machine/messages.h"
-#include "platform/clock.h"
-#include "platform/web/web_backend.h"
-#include "platform/web/web_title_viewer.h"
 #include "shell/zelb_main.h"
 #include "viewer/loan_drawing.h"
 
