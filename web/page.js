@@ -225,7 +225,7 @@
   var scores = {
     db: null,
     base: null, // the kept table as this tab last read or wrote it
-    written: null,
+    sent: null, // this tab's own zelb.scr as it was last kept (or read in)
     busy: false,
     again: false,
     waiting: []
@@ -286,7 +286,7 @@
     var finish = function (bytes) {
       if (finished) return;
       finished = true;
-      scores.base = bytes;
+      scores.base = scores.sent = bytes;
       done(bytes);
     };
     var request;
@@ -356,7 +356,7 @@
   // The game has written its folder: a new zelb.scr is kept.
   scores.save = function () {
     var ours = readOrNull(folder + '/zelb.scr');
-    if (!ours || !scores.db || sameBytes(ours, scores.written || scores.base)) return;
+    if (!ours || !scores.db || sameBytes(ours, scores.sent)) return;
     if (scores.busy) { scores.again = true; return; }
     scores.busy = true;
     state.storageSyncing = true;
@@ -367,7 +367,8 @@
         state.error = 'storage: ' + err;
         storageMissing(err);
       } else {
-        scores.base = scores.written = result;
+        scores.base = result;
+        scores.sent = ours;
         state.storageSyncs++;
       }
       scores.busy = false;

@@ -169,7 +169,8 @@ class Site:
     """The built page's folder and the test's own files, served on a free local port."""
 
     def __init__(self, extra_files=None):
-        site = os.path.join(SOURCE, "build-web", "site")
+        # ZELB_WEB_SITE: another build's page (an older one, to see a test fail on it).
+        site = os.environ.get("ZELB_WEB_SITE", os.path.join(SOURCE, "build-web", "site"))
         if not os.path.exists(os.path.join(site, "zelb.wasm")):
             fail("build-web/site/zelb.wasm is missing: scripts/build_web.sh builds it")
         self.folder = tempfile.mkdtemp(prefix="zelb-site-")

@@ -386,8 +386,10 @@ def test_two_tabs():
     if browser.eval("zelb.storageSyncs") < 1:
         fail("the real-time replay saved no score")
     browser.close_tab()
-    if stored_scores(browser, site) != native_scores([r1, r2, r3]):
-        fail("the third entry's save lost the second tab's entry")
+    kept, wanted = stored_scores(browser, site), native_scores([r1, r2, r3])
+    if kept != wanted:
+        fail("the third entry's save lost the second tab's entry: kept\n%s\nnot\n%s" %
+             (kept.decode(errors="replace"), wanted.decode(errors="replace")))
     # Nothing but zelb.scr is kept.
     browser.open(site.url("?frames=2"))
     browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "a new tab's run")
