@@ -174,7 +174,8 @@ def test_sound_activation():
     to the next one: after a click it plays."""
     for keys in (["Shift"], ["Escape"], ["AltEnter"], ["Shift", "Escape", "AltEnter"]):
         site = Site()
-        browser = Browser(args=["--autoplay-policy=user-gesture-required"])
+        # Chromium's own policy: sound waits for a user activation.
+        browser = Browser()
         browser.open(site.url("?start=" + START))
         web_test.wait_frame(browser, 30)
         for k in keys:
@@ -196,6 +197,10 @@ def test_sound_activation():
                                                         "key": "Alt"})
         time.sleep(0.5)
         before = browser.eval("JSON.stringify(zelb.audio)")
+        # Alt+Enter's Enter is an activation, its Alt (which comes first) is none.
+        if "AltEnter" not in keys and \
+           browser.eval("zelb.audio.running || navigator.userActivation.hasBeenActive"):
+            fail("%s counted as a user activation: the test shows nothing" % "+".join(keys))
         for kind in ("mousePressed", "mouseReleased"):
             browser.send("Input.dispatchMouseEvent", {"type": kind, "x": 20, "y": 20,
                                                       "button": "left", "clickCount": 1})
