@@ -21,6 +21,36 @@
   var finalFile = '/tmp/zelb-final.png';
   var dataFiles = ['zelb.bgm', 'zelb.cg', 'zelb.dat', 'zelb.efs', 'zelb.fnt', 'zelb.pnc'];
 
+  // What the program needs is asked for first, before anything else of the page is
+  // done: its script, the program compiled as it streams in, the data files and the
+  // replay (and below, the kept scores). An address the page refuses wastes them.
+  var programName = fast ? 'zelb_fast' : 'zelb';
+  var preload = document.createElement('link');
+  preload.rel = 'preload';
+  preload.as = 'script';
+  preload.href = programName + '.js';
+  document.head.appendChild(preload);
+  function fetchBytes(url) {
+    return fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    });
+  }
+  var compiled = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch(programName + '.wasm')).catch(function () {
+        return fetchBytes(programName + '.wasm').then(function (b) { return WebAssembly.compile(b); });
+      })
+    : fetchBytes(programName + '.wasm').then(function (b) { return WebAssembly.compile(b); });
+  var early = {
+    data: dataFiles.map(function (name) { return { name: name, bytes: fetchBytes(name) }; }),
+    replay: replayUrl ? fetchBytes(replayUrl) : null,
+    scores: null // read once the storage's code below is there
+  };
+  // Every promise has its handler, also when the program never starts.
+  early.data.forEach(function (d) { d.bytes.catch(function () {}); });
+  if (early.replay) early.replay.catch(function () {});
+
+
   // What the page shows of the run, read by people and by the browser tests.
   var state = window.zelb = {
     state: 'loading', status: null, frames: 0, error: '', refusal: null,
@@ -738,29 +768,7 @@
     args = null;
   }
   if (!args) { fit(); return; }
-
-  // What the program needs is asked for at once, while its script loads: the
-  // program compiled as it streams in, the data files, the replay and the kept scores.
-  var programName = fast ? 'zelb_fast' : 'zelb';
-  function fetchBytes(url) {
-    return fetch(url).then(function (r) {
-      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
-      return r.arrayBuffer();
-    });
-  }
-  var compiled = WebAssembly.compileStreaming
-    ? WebAssembly.compileStreaming(fetch(programName + '.wasm')).catch(function () {
-        return fetchBytes(programName + '.wasm').then(function (b) { return WebAssembly.compile(b); });
-      })
-    : fetchBytes(programName + '.wasm').then(function (b) { return WebAssembly.compile(b); });
-  var early = {
-    data: dataFiles.map(function (name) { return { name: name, bytes: fetchBytes(name) }; }),
-    replay: replayUrl ? fetchBytes(replayUrl) : null,
-    scores: new Promise(function (done) { scores.load(done); })
-  };
-  // Every promise has its handler, also when the program never starts.
-  early.data.forEach(function (d) { d.bytes.catch(function () {}); });
-  if (early.replay) early.replay.catch(function () {});
+  early.scores = new Promise(function (done) { scores.load(done); });
 
   window.Module = {
     arguments: args,
