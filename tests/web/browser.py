@@ -168,7 +168,7 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Site:
     """The built page's folder and the test's own files, served on a free local port."""
 
-    def __init__(self, extra_files=None):
+    def __init__(self, extra_files=None, host="127.0.0.1"):
         # ZELB_WEB_SITE: another build's page (an older one, to see a test fail on it).
         site = os.environ.get("ZELB_WEB_SITE", os.path.join(SOURCE, "build-web", "site"))
         if not os.path.exists(os.path.join(site, "zelb.wasm")):
@@ -179,7 +179,8 @@ class Site:
         for name, data in (extra_files or {}).items():
             self.add(name, data)
         handler = functools.partial(QuietHandler, directory=self.folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.host = host
+        self.server = http.server.ThreadingHTTPServer((host, 0), handler)
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -188,7 +189,7 @@ class Site:
             f.write(data)
 
     def url(self, query=""):
-        return "http://127.0.0.1:%d/index.html%s" % (self.port, query)
+        return "http://%s:%d/index.html%s" % (self.host, self.port, query)
 
     def close(self):
         self.server.shutdown()

@@ -668,6 +668,82 @@ def test_touch_replay():
                           "the touch-played run's recording played natively")
 
 
+def test_touch_typing():
+    """On a touch screen ABC brings up the system's keyboard, and what it types reaches
+    the game as the keys that type it on the keyboard."""
+    site, browser = Site(), Browser()
+    open_sized(browser, site.url("?frames=300&start=" + START), 390, 844, touch=True)
+    web_test.wait_frame(browser, 60)
+    r = rect(browser, "#keyboard")
+    point = [(1, ((r["left"] + r["right"]) / 2, (r["top"] + r["bottom"]) / 2))]
+    touch(browser, "touchStart", point)
+    touch(browser, "touchEnd", [])
+    browser.wait_for("document.activeElement && document.activeElement.id === 'typing'", 10,
+                     "the text field's focus after ABC")
+    browser.send("Input.insertText", {"text": "zelb"})
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
+    recording = browser.eval("Module._web_flush_files(), "
+                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
+    browser.quit()
+    site.close()
+    typed = [l.split()[3] for l in recording.splitlines()
+             if l.split()[1:2] == ["down"] and len(l.split()) > 3]
+    if typed != ["7A", "65", "6C", "62"]:
+        fail("the typed name reached the game as %s:\n%s" % (typed, recording))
+
+
+def outside_address():
+    """This machine's address on its network (not the loopback), which the browser
+    treats as an insecure site."""
+    import socket
+    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        probe.connect(("192.0.2.1", 9))  # no packet is sent: only the route is looked up
+        address = probe.getsockname()[0]
+    except OSError:
+        address = ""
+    finally:
+        probe.close()
+    if not address or address.startswith("127."):
+        fail("this machine has no address but the loopback: the page cannot be served "
+             "from an insecure address here")
+    return address
+
+
+def test_insecure_address():
+    """Served from an address that is no secure context (no worklet, no service worker),
+    the page plays, sounds through its ScriptProcessor after a click, keeps a score
+    across tabs, and throws nothing."""
+    replay = short_game(START)
+    scores = native_scores([replay])
+    site = Site({"game.rep": replay}, host=outside_address())
+    browser = Browser()
+    browser.open(site.url("?start=" + START))
+    web_test.wait_frame(browser, 30)
+    if browser.eval("window.isSecureContext"):
+        fail("the address %s counts as a secure context" % site.host)
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.send("Input.dispatchMouseEvent", {"type": kind, "x": 20, "y": 20,
+                                                  "button": "left", "clickCount": 1})
+    browser.wait_for("zelb.audio.running && zelb.audio.loudFrames > 4800", 60, "the sound")
+    got = browser.eval("({path: zelb.audio.path, offline: zelb.offline})")
+    browser.close_tab()
+    if got != {"path": "ScriptProcessor", "offline": ""}:
+        fail("on an insecure address: %s" % got)
+    browser.open(site.url("?fast=1&replay=game.rep"))
+    browser.wait_for("window.zelb && zelb.state === 'ended' && zelb.storageSyncs > 0", 120,
+                     "the saved score")
+    browser.close_tab()
+    kept = stored_scores(browser, site)
+    thrown = [e for e in browser.events if e.get("method") == "Runtime.exceptionThrown"]
+    browser.quit()
+    site.close()
+    if kept != scores:
+        fail("on an insecure address the score was not kept")
+    if thrown:
+        fail("the page threw: %s" % json.dumps(thrown[0])[:1000])
+
+
 def cache_state(browser):
     return browser.eval("""caches.keys().then(function (names) {
         return Promise.all(names.map(function (n) {
