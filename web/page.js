@@ -19,37 +19,11 @@
   var replayFile = '/tmp/zelb-replay.rep';
   var recordFile = '/tmp/zelb-run.rep';
   var finalFile = '/tmp/zelb-final.png';
-  var dataFiles = ['zelb.bgm', 'zelb.cg', 'zelb.dat', 'zelb.efs', 'zelb.fnt', 'zelb.pnc'];
 
-  // What the program needs is asked for first, before anything else of the page is
-  // done: its script, the program compiled as it streams in, the data files and the
-  // replay (and below, the kept scores). An address the page refuses wastes them.
-  var programName = fast ? 'zelb_fast' : 'zelb';
-  var preload = document.createElement('link');
-  preload.rel = 'preload';
-  preload.as = 'script';
-  preload.href = programName + '.js';
-  document.head.appendChild(preload);
-  function fetchBytes(url) {
-    return fetch(url).then(function (r) {
-      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
-      return r.arrayBuffer();
-    });
-  }
-  var compiled = WebAssembly.compileStreaming
-    ? WebAssembly.compileStreaming(fetch(programName + '.wasm')).catch(function () {
-        return fetchBytes(programName + '.wasm').then(function (b) { return WebAssembly.compile(b); });
-      })
-    : fetchBytes(programName + '.wasm').then(function (b) { return WebAssembly.compile(b); });
-  var early = {
-    data: dataFiles.map(function (name) { return { name: name, bytes: fetchBytes(name) }; }),
-    replay: replayUrl ? fetchBytes(replayUrl) : null,
-    scores: null // read once the storage's code below is there
-  };
-  // Every promise has its handler, also when the program never starts.
-  early.data.forEach(function (d) { d.bytes.catch(function () {}); });
-  if (early.replay) early.replay.catch(function () {});
-
+  // What the program needs, asked for by the page's first lines (index.html).
+  var early = window.zelbEarly;
+  var programName = early.program;
+  var compiled = early.compiled;
 
   // What the page shows of the run, read by people and by the browser tests.
   var state = window.zelb = {
@@ -786,7 +760,6 @@
     thisProgram: folder + '/zelb',
     page: {
       folder: folder,
-      dataFiles: dataFiles,
       replayUrl: replayUrl,
       replayFile: replayFile,
       scores: scores,
