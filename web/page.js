@@ -137,9 +137,9 @@
 
   // The game's refusal: which part of the address it names, to leave that out.
   function gameRefusal(code, lines) {
-    var text = lines.join('\n').split(replayFile).join(replayUrl);
+    var text = lines.join('\n');
     var without = null;
-    if (replayUrl && lines.join('\n').indexOf(replayFile) >= 0) {
+    if (replayUrl && (text.indexOf(replayUrl + ':') >= 0 || text.indexOf(replayUrl + ' ') >= 0)) {
       without = { params: ['replay', 'fast'] };
     } else {
       var named = function (option) {
@@ -728,6 +728,8 @@
     // speaks of the window and the settings file: the page leaves it out.
     if (/^usage: zelb /.test(text)) inUsage = true;
     if (inUsage) return;
+    // The replay by its address, not by the program's name for its copy.
+    if (replayUrl) text = text.split(replayFile).join(replayUrl);
     state.lastLog = text;
     console.warn(text);
     errorLines.push(text);

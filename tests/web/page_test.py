@@ -278,6 +278,9 @@ def test_refusals():
         if got["back"] != "/index.html" + back:
             fail("%s: the link back is %s, not /index.html%s" % (query, got["back"], back))
         browser.close_tab()
+    console = browser.console_text()
+    if "/tmp/zelb-replay" in console or "usage: zelb" in console:
+        fail("the console names the program's copy of the replay, or its usage:" + console)
     # The links back play.
     for query in ("?options=/Q%20/D99", "?start=" + START):
         browser.open(site.url(query))
