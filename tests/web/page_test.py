@@ -278,7 +278,10 @@ def test_refusals():
         if got["back"] != "/index.html" + back:
             fail("%s: the link back is %s, not /index.html%s" % (query, got["back"], back))
         browser.close_tab()
-    console = browser.console_text()
+    console = "\n".join(json.dumps(e["params"]["args"]) for e in browser.events
+                        if e.get("method") == "Runtime.consoleAPICalled")
+    if "not a zelb replay" not in console:
+        fail("the console has not the game's lines: " + console[:2000])
     if "/tmp/zelb-replay" in console or "usage: zelb" in console:
         fail("the console names the program's copy of the replay, or its usage:" + console)
     # The links back play.
