@@ -552,13 +552,20 @@
     send(e.code || '', down, e.key && e.key.length === 1 ? e.key.charCodeAt(0) : 0, e.shiftKey);
   }
 
-  // A page that loses the focus never hears the release of the keys held: they are let go.
+  // A page that loses the focus never hears the release of the keys held (or of the
+  // touches): they are let go.
   function releaseAll() {
     if (running) for (var code in held) send(code, false, 0, false);
     held = {};
     padHeld = {};
     padPointers = {};
     showPad();
+  }
+
+  // And the game is told (it pauses, as the window's does). A hidden tab likewise.
+  function focusLost() {
+    releaseAll();
+    if (running) Module._web_focus_lost();
   }
 
   // The pad: a touch gives the directions of its angle from the centre (eight of
@@ -669,7 +676,10 @@
     send(code, false, 0, shift);
   }
 
-  window.addEventListener('blur', releaseAll);
+  window.addEventListener('blur', focusLost);
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) focusLost();
+  });
   window.addEventListener('keydown', function (e) { key(e, true); });
   window.addEventListener('keyup', function (e) { key(e, false); });
   ['pointerdown', 'pointerup', 'mousedown', 'touchend', 'click'].forEach(function (n) {
