@@ -1,6 +1,7 @@
 // zelb in a web page: the game over the browser backend. The page puts the data files
-// and the kept zelb.scr into the program's folder (web_pre.js); the title picture is drawn by the linked viewer code, and the game's
-// messages reach the page as UTF-8 through a CP932 table of the page's own.
+// and the kept zelb.scr into the program's folder (web_pre.js), the title picture is
+// drawn by the linked viewer code, and the game's messages reach the page as UTF-8
+// through a CP932 table of the page's own.
 #include <emscripten.h>
 
 #include <sys/stat.h>

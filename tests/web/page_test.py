@@ -750,6 +750,56 @@ def test_insecure_address():
         fail("the page threw: %s" % json.dumps(thrown[0])[:1000])
 
 
+def test_pause_replay():
+    """The Pause key pauses the page's game (its frames stand still while real time goes
+    on) and resumes it; the run recorded across the pause plays natively to the page's
+    own trace of every frame's input."""
+    end = 1400
+    site, browser = Site(), Browser()
+    browser.open(site.url("?frames=%d&start=%s&options=--trace=t.txt" % (end, START)))
+    web_test.wait_frame(browser, 300)
+
+    def pause_key():
+        for kind in ("rawKeyDown", "keyUp"):
+            browser.send("Input.dispatchKeyEvent", {"type": kind, "code": "Pause", "key": "Pause",
+                                                    "windowsVirtualKeyCode": 19})
+    pause_key()
+    time.sleep(0.3)
+    before = browser.eval("zelb.frames")
+    time.sleep(1.5)
+    during = browser.eval("zelb.frames")
+    if during != before:
+        fail("paused, the game went on from frame %d to %d" % (before, during))
+    pause_key()
+    web_test.wait_frame(browser, during + 60)
+    web_test.wait_frame(browser, 950)
+    web_test.tap(browser, "Space", " ", 15)  # the title to the chapter select
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
+    got = browser.eval("Module._web_flush_files(), ({recording: new TextDecoder().decode("
+                       "Module.FS.readFile('/tmp/zelb-run.rep')), trace: new TextDecoder()"
+                       ".decode(Module.FS.readFile('/out/t.txt')), frames: zelb.frames})")
+    browser.quit()
+    site.close()
+    if got["frames"] != end:
+        fail("the paused run ended at frame %s, not %d" % (got["frames"], end))
+    folder, _ = run_native(["--max-frames=1"])
+    path = os.path.join(folder, "paused.rep")
+    with open(path, "w") as f:
+        f.write(got["recording"])
+    folder, result = run_native(["--replay=" + path, "--trace=native.txt"])
+    if result.returncode != 0:
+        fail("the native replay failed: " + result.stderr.decode(errors="replace"))
+    native = read(os.path.join(folder, "native.txt")).decode()
+    if native != got["trace"]:
+        differ = [i for i, (a, b) in enumerate(zip(native.splitlines(), got["trace"].splitlines()))
+                  if a != b]
+        fail("the replay across the pause plays natively to another trace (%d and %d lines, "
+             "first difference at line %s)" % (len(native.splitlines()),
+                                               len(got["trace"].splitlines()), differ[:1]))
+    if " 34" not in got["recording"]:
+        fail("the recording lacks the SPACE pressed after the pause:\n" + got["recording"])
+
+
 def cache_state(browser):
     return browser.eval("""caches.keys().then(function (names) {
         return Promise.all(names.map(function (n) {
