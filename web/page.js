@@ -565,7 +565,7 @@
   // And the game is told (it pauses, as the window's does). A hidden tab likewise.
   function focusLost() {
     releaseAll();
-    if (running) Module._web_focus_lost();
+    if (running && !fast) Module._web_focus_lost();
   }
 
   // The pad: a touch gives the directions of its angle from the centre (eight of

@@ -356,6 +356,21 @@ def stored_scores(browser, site):
     return kept
 
 
+def back_to(browser, tab):
+    """The tab in front again: a game that paused when the tab was hidden goes on with
+    the Pause key, as a player's would."""
+    browser.use(tab)
+    browser.send("Target.activateTarget", {"targetId": tab[1]}, session=False)
+    if browser.eval("zelb.state") != "running":
+        return
+    before = browser.eval("zelb.frames")
+    time.sleep(0.5)
+    if browser.eval("zelb.state") == "running" and browser.eval("zelb.frames") == before:
+        for kind in ("rawKeyDown", "keyUp"):
+            browser.send("Input.dispatchKeyEvent", {"type": kind, "code": "Pause", "key": "Pause",
+                                                    "windowsVirtualKeyCode": 19})
+
+
 def test_two_tabs():
     """Tabs opened before another saved never lose its score: one that ends without a
     new score writes nothing back, and one that saves adds its entry to the table the
@@ -372,7 +387,7 @@ def test_two_tabs():
     browser.tab(site.url("?fast=1&replay=r1.rep"))
     browser.wait_for("window.zelb && zelb.state === 'ended' && zelb.storageSyncs > 0", 120, "r1's save")
     browser.close_tab()
-    browser.use(idle)
+    back_to(browser, idle)
     browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the idle tab's end")
     browser.close_tab()
     first = native_scores([r1])
@@ -387,12 +402,12 @@ def test_two_tabs():
     browser.tab(site.url("?fast=1&replay=r2.rep"))
     browser.wait_for("window.zelb && zelb.state === 'ended' && zelb.storageSyncs > 0", 120, "r2's save")
     browser.close_tab()
-    browser.use(idle)
+    back_to(browser, idle)
     browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the idle tab's end")
     browser.close_tab()
     if stored_scores(browser, site) != native_scores([r1, r2]):
         fail("the idle tab's end rolled the second entry back")
-    browser.use(player)
+    back_to(browser, player)
     browser.wait_for("window.zelb && zelb.state === 'ended'", 120, "the real-time replay's end")
     if browser.eval("zelb.storageSyncs") < 1:
         fail("the real-time replay saved no score")
@@ -630,6 +645,12 @@ def touch(browser, kind, points):
         {"x": x, "y": y, "id": i} for i, (x, y) in points]})
 
 
+def touch_tap_now(browser, selector):
+    r = rect(browser, selector)
+    touch(browser, "touchStart", [(5, ((r["left"] + r["right"]) / 2, (r["top"] + r["bottom"]) / 2))])
+    touch(browser, "touchEnd", [])
+
+
 def touch_tap(browser, selector, frames):
     r = rect(browser, selector)
     point = [(7, ((r["left"] + r["right"]) / 2, (r["top"] + r["bottom"]) / 2))]
@@ -676,7 +697,7 @@ def test_touch_replay():
 
 def test_touch_typing():
     """On a touch screen ABC brings up the system's keyboard, and what it types reaches
-    the game as the keys that type it on the keyboard."""
+    the game as the keys that type it on the keyboard; PAUSE pauses and goes on."""
     site, browser = Site(), Browser()
     open_sized(browser, site.url("?frames=300&start=" + START), 390, 844, touch=True)
     web_test.wait_frame(browser, 60)
@@ -687,6 +708,11 @@ def test_touch_typing():
     browser.wait_for("document.activeElement && document.activeElement.id === 'typing'", 10,
                      "the text field's focus after ABC")
     browser.send("Input.insertText", {"text": "zelb"})
+    # PAUSE holds the game and goes on, as the Pause key does.
+    touch_tap_now(browser, "#buttons button[data-code=Pause]")
+    web_test.wait_log(browser, "zelb: paused at frame", "the pause after PAUSE")
+    touch_tap_now(browser, "#buttons button[data-code=Pause]")
+    web_test.wait_log(browser, "zelb: resumed at frame", "the end of the pause after PAUSE")
     browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
     recording = browser.eval("Module._web_flush_files(), "
                              "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
