@@ -7,6 +7,7 @@
 
 #include "clock.h"
 #include "graphics_memory.h"
+#include "player_dir.h"
 #include "png_write.h"
 #include "program_dir.h"
 #include "text_memory.h"
@@ -48,7 +49,12 @@ std::string screenshot_name(const std::string& folder, time_t now) {
 }
 
 bool take_screenshot(bool square_pixels, uint64_t frame) {
-    std::string path = screenshot_name(player_folder(), time(nullptr));
+    const std::string folder = player_folder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "zelb: no screenshot: %s\n", player_folder_missing);
+        return false;
+    }
+    std::string path = screenshot_name(folder, time(nullptr));
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
     bool ok;

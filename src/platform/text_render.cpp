@@ -51,7 +51,7 @@ void load_chargen_once() {
     chargen.tried = true;
     if (chargen.loaded) return;
     std::string error;
-    if (!chargen_load(program_dir() + chargen_file_name, error))
+    if (!chargen_load(data_dir() + chargen_file_name, error))
         std::fprintf(stderr, "zelb: %s; the text screen shows no characters\n", error.c_str());
 }
 
