@@ -29,8 +29,8 @@ file(MAKE_DIRECTORY ${ZELB_INSTALL_STAGE}/links ${ZELB_INSTALL_STAGE}/man ${ZELB
 # was installed or unpacked.
 file(RELATIVE_PATH data_from_program /${ZELB_INSTALL_PROGRAM_DIR} /${ZELB_INSTALL_DATA_DIR})
 file(RELATIVE_PATH docs_from_program /${ZELB_INSTALL_PROGRAM_DIR} /${CMAKE_INSTALL_DOCDIR})
-target_compile_definitions(zelb_platform PRIVATE ZELB_DATA_FROM_PROGRAM="${data_from_program}/"
-                                                 ZELB_DOCS_FROM_PROGRAM="${docs_from_program}/")
+target_compile_definitions(zelb_host PRIVATE ZELB_DATA_FROM_PROGRAM="${data_from_program}/"
+                                             ZELB_DOCS_FROM_PROGRAM="${docs_from_program}/")
 
 # The release's date as the changelog and the manual pages write it (Sakamoto's rule
 # gives the weekday).
@@ -95,7 +95,7 @@ add_custom_command(
   COMMENT "The window's icon"
   VERBATIM)
 target_sources(zelb_window_module PRIVATE ${window_icon})
-target_include_directories(zelb_window_module PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/sdl)
+target_include_directories(zelb_window_module PRIVATE ${CMAKE_SOURCE_DIR}/src/backends/sdl)
 target_compile_definitions(zelb_window_module PRIVATE ZELB_APP_ID="${ZELB_APP_ID}")
 pkg_check_modules(WINDOW_X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(zelb_window_module PRIVATE PkgConfig::WINDOW_X11)

@@ -1,4 +1,4 @@
-// Where the game's data files lie: in the data folder (platform/program_dir.h),
+// Where the game's data files lie: in the data folder (host/files/program_dir.h),
 // zelbpic beside the program, each path built just before the file is opened.
 #pragma once
 #include <string>

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "host/files/program_dir.h"
+#include "host/run_end.h"
 #include "machine/power_on.h"
-#include "platform/program_dir.h"
-#include "platform/run_end.h"
 #include "play/game_reset.h"
 
 int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
