@@ -170,6 +170,10 @@ foreach(program zelb zelbpic zelbtool)
   install(FILES ${ZELB_INSTALL_STAGE}/links/${program} DESTINATION ${ZELB_INSTALL_GAMES_DIR})
 endforeach()
 
+# lintian's word on the programs' folder, answered (see the file).
+install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zelborat)
+
 # What play needs, without the tests: ./run.sh and scripts/package.sh build this.
 add_custom_target(play DEPENDS zelb zelb_window_module zelbpic zelbtool game_data install_files)
 
