@@ -33,9 +33,11 @@ export SOURCE_DATE_EPOCH
   exit 1
 }
 deb=$(ls -t "$out"/zelborat_*.deb | head -n 1)
-# Any word from lintian, down to its pedantic and experimental tags, fails the package.
-if ! lintian --pedantic --info --display-experimental --fail-on error,warning,info,pedantic \
-  "$deb"; then
+# Any word from lintian, down to its pedantic and experimental tags, fails the package
+# (ZELB_LINTIAN_FAIL_ON=error hears only its errors, for a build that is not to ship,
+# such as the sanitizers').
+if ! lintian --pedantic --info --display-experimental \
+  --fail-on "${ZELB_LINTIAN_FAIL_ON:-error,warning,info,pedantic}" "$deb"; then
   echo "package.sh: lintian finds errors in $deb" >&2
   exit 1
 fi
