@@ -332,6 +332,51 @@ TEST_F(WindowTest, F12InAClosedFolderWritesInThePlayersOwnFolder) {
             << entry.path();
 }
 
+// An installed game (its programs in lib/games/zelborat/, its data in
+// share/games/zelborat/) writes F12's picture into the player's own folder even where
+// its folders are open to the player, as they are to root: run by whoever runs the
+// tests (root in CI, as with sudo), nothing appears in the installed tree.
+TEST_F(WindowTest, F12OfAnInstalledGameWritesNothingIntoItsFoldersWhoeverRunsIt) {
+    namespace fs = std::filesystem;
+    const std::string prefix = dir + "installed/usr/";
+    const std::string program = prefix + "lib/games/zelborat/",
+                      data = prefix + "share/games/zelborat/";
+    fs::create_directories(program);
+    fs::create_directories(data);
+    fs::copy_file(game_dir() + "/zelb", program + "zelb");
+    for (const char* file : {"zelbpic", "zelb_window.so"})
+        fs::create_symlink(game_dir() + "/" + file, program + file);
+    for (const char* file : {"zelb.dat", "zelb.bgm", "zelb.efs", "zelb.fnt", "zelb.pnc", "zelb.cg"})
+        fs::create_symlink(game_dir() + "/" + file, data + file);
+    for (const std::string& folder : {program, data}) chmod(folder.c_str(), 0777);
+    auto tree = [&] {
+        std::string names;
+        for (const auto& e : fs::recursive_directory_iterator(dir + "installed"))
+            names += e.path().string() + "\n";
+        return names;
+    };
+    const std::string before = tree();
+    const std::string home = dir + "installed_home/";
+    fs::create_directories(home);
+    std::vector<std::string> env;
+    for (const auto& v : x_session::child_environment(x.display))
+        if (v.rfind("HOME=", 0) != 0 && v.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(v);
+    env.push_back("HOME=" + home);
+    std::string error;
+    zelb = x_session::spawn({program + "zelb"}, env, log_path(), error);
+    ASSERT_GT(zelb, 0) << error;
+    Window w = x.wait_for_window("ZELBORAT", zelb);
+    ASSERT_NE(w, 0u) << "no window was shown (" << x.seen << "):\n" << log();
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+    std::string path, frame;
+    ASSERT_TRUE(take_f12(path, frame)) << log();
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+    EXPECT_EQ(path.rfind(home + ".local/share/zelborat/zelb-", 0), 0u) << path;
+    EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    EXPECT_EQ(tree(), before);
+}
+
 // What the window shows, as 3 bytes a pixel; empty if it cannot be read.
 Picture grab(x_session::Session& x, Window w) {
     Picture p;
