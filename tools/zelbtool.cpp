@@ -61,6 +61,11 @@ std::string beside_zelbtool(const char* name) {
     return path.substr(0, program_dir_length(path)) + name;
 }
 
+std::string game_data_file(const char* name) {
+    const std::string path = zelbtool_path();
+    return data_layout_for(path.substr(0, program_dir_length(path))).data_dir + name;
+}
+
 bool read_source(const char* path, std::string& text, std::string& why) {
     text.clear();
     std::FILE* f = open_data_file(path);

@@ -417,6 +417,17 @@ TEST(Package, BuiltCheckedInstalledPlayedUpgradedAndRemoved) {
     const ProgramResult tool = run_shell("env -i PATH=" + root + "/usr/games:/usr/bin:/bin" +
                                          sanitizer_options() + " zelbtool --version 2>&1");
     EXPECT_EQ(tool.out, "zelbtool (ZELBORAT for Linux) " + version + "\n");
+    // Its commands that draw the game's screens find the installed data.
+    for (const std::string& command :
+         {"sheet " + work + "/sheet.png", "opening " + work + "/opening.png",
+          "title " + work + "/title_screens.png",
+          "chapters " + root + "/usr/share/games/zelborat/zelb.dat --png " + work +
+              "/fields.png"}) {
+        const ProgramResult drawn =
+            run_shell("env -i PATH=" + root + "/usr/games:/usr/bin:/bin" + sanitizer_options() +
+                      " zelbtool " + command + " 2>&1");
+        EXPECT_EQ(drawn.status, 0) << command << ":\n" << drawn.out;
+    }
 
     // The menu entry's command with systemd's PATH for a session, which lacks the games
     // folder: it names the game by its full path (inside the throwaway root here).
