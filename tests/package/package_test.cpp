@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,6 +42,17 @@ std::string listing(const std::string& root) {
                std::to_string(st.st_mtime) + " " + std::to_string(st.st_mode) + "\n";
     }
     return out;
+}
+
+// The pieces of text between the separators.
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    for (size_t at; (at = text.find(separator, from)) != std::string::npos;
+         from = at + separator.size())
+        pieces.push_back(text.substr(from, at - from));
+    pieces.push_back(text.substr(from));
+    return pieces;
 }
 
 // The value of a "Key=value" line of a desktop entry ("" when it has none).
@@ -137,20 +147,20 @@ void check_contents(const std::string& deb, const std::string& tree) {
         << fields.out;
     // Every package it depends on is one the host has: the programs run from the
     // throwaway root on the host's own libraries.
-    const std::regex depends_line("Depends: (.*)\n");
-    std::smatch depends;
-    ASSERT_TRUE(std::regex_search(fields.out, depends, depends_line)) << fields.out;
+    const size_t depends_at = fields.out.find("Depends: ");
+    ASSERT_NE(depends_at, std::string::npos) << fields.out;
+    const std::string list =
+        fields.out.substr(depends_at + 9, fields.out.find('\n', depends_at) - depends_at - 9);
     for (const char* wanted : {"libsdl2-2.0-0", "libpng16-16", "libinih1", "libx11-6"})
-        EXPECT_NE(depends[1].str().find(wanted), std::string::npos) << depends[1];
-    const std::regex package_name("([a-z0-9.+-]+)( \\([^)]*\\))?(, |$)");
-    const std::string list = depends[1].str();
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), package_name);
-         it != std::sregex_iterator(); ++it)
-        EXPECT_EQ(run_shell("dpkg-query -W -f='${Status}' " + (*it)[1].str() +
-                            " | grep -q 'install ok installed'")
-                      .status,
-                  0)
-            << (*it)[1];
+        EXPECT_NE(list.find(wanted), std::string::npos) << list;
+    for (const std::string& dependency : split(list, ", ")) {
+        const std::string name = dependency.substr(0, dependency.find(' '));
+        EXPECT_EQ(
+            run_shell("dpkg-query -W -f='${Status}' " + name + " | grep -q 'install ok installed'")
+                .status,
+            0)
+            << name;
+    }
 
     const std::string program = tree + "/usr/lib/games/zelborat/";
     const std::string data = tree + "/usr/share/games/zelborat/";
@@ -214,11 +224,12 @@ void check_contents(const std::string& deb, const std::string& tree) {
     EXPECT_NE(copyright.find("\nLicense: GPL-2+\n"), std::string::npos) << copyright;
     EXPECT_EQ(copyright.find("none-granted"), std::string::npos);
     // Its Files fields name the source's paths, not the installed ones.
-    const std::regex files_field("\nFiles: ([^\n]*)");
     int fields_seen = 0;
-    for (auto it = std::sregex_iterator(copyright.begin(), copyright.end(), files_field);
-         it != std::sregex_iterator(); ++it, ++fields_seen)
-        EXPECT_EQ((*it)[1].str().find("usr/"), std::string::npos) << (*it)[1];
+    for (size_t at = copyright.find("\nFiles: "); at != std::string::npos;
+         at = copyright.find("\nFiles: ", at + 1), fields_seen++) {
+        const std::string paths = copyright.substr(at + 8, copyright.find('\n', at + 1) - at - 8);
+        EXPECT_EQ(paths.find("usr/"), std::string::npos) << paths;
+    }
     EXPECT_GT(fields_seen, 0);
     EXPECT_NE(read_whole_file(source_dir() + "/README.md").find("GPL-2.0-or-later"),
               std::string::npos);
@@ -270,10 +281,14 @@ void check_contents(const std::string& deb, const std::string& tree) {
               "/usr/lib/games/zelborat/", "/usr/share/doc/zelborat/SETTINGS.md.gz",
               "/usr/share/doc/zelborat/INPUT.md.gz"})
             EXPECT_NE(zelb_page.find(path), std::string::npos) << width << ": " << path;
-        const std::regex broken_path("[^ ]*/[^ ]*\u2010\n");
-        std::smatch broken;
-        EXPECT_FALSE(std::regex_search(zelb_page, broken, broken_path))
-            << width << ": " << broken.str();
+        for (const std::string& line : split(zelb_page, "\n")) {
+            const std::string hyphen = "\u2010";
+            if (line.size() < hyphen.size() ||
+                line.compare(line.size() - hyphen.size(), hyphen.size(), hyphen) != 0)
+                continue;
+            const std::string last_word = line.substr(line.rfind(' ') + 1);
+            EXPECT_EQ(last_word.find('/'), std::string::npos) << width << ": " << line;
+        }
         EXPECT_EQ(zelb_page.find("Y ,"), std::string::npos) << width;
         if (std::string(width) != "200") continue;
         for (const char* option : {"/J",

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <vector>
 
 #include "test_machine.h"
@@ -105,10 +104,16 @@ TEST(IconTool, TheWindowsIconsAreTheDrawnIconsInArgb) {
     EXPECT_NE(text.find("const uint32_t window_icon_words = 1284;"), std::string::npos);
     std::vector<uint32_t> words;
     const std::string body = text.substr(open);
-    const std::regex number("0x[0-9a-f]{8}|[0-9]+");
-    for (auto it = std::sregex_iterator(body.begin() + 5, body.end(), number);
-         it != std::sregex_iterator(); ++it)
-        words.push_back(static_cast<uint32_t>(std::stoul(it->str(), nullptr, 0)));
+    // Every number after the brace: the widths and heights, then the dots in hex.
+    for (const char* p = body.c_str() + 5; *p;) {
+        if (*p < '0' || *p > '9') {
+            p++;
+            continue;
+        }
+        char* end = nullptr;
+        words.push_back(static_cast<uint32_t>(std::strtoul(p, &end, 0)));
+        p = end;
+    }
     ASSERT_EQ(words.size(), 1284u); // 16 x 16 and 32 x 32, each after its width and height
     size_t at = 0;
     for (int size : {16, 32}) {
