@@ -50,11 +50,6 @@ bool keyboard_table_bit(uint8_t scan) {
     return scan < 128 && (keyboard.key_table[scan >> 3] >> (scan & 7) & 1);
 }
 
-uint8_t keyboard_table_byte(int n) {
-    clock_poll(Poll::key_table, 128 + n);
-    return keyboard.key_table[n & 15];
-}
-
 bool keyboard_buffer_waiting() {
     clock_poll(Poll::key_buffer);
     return keyboard.count > 0;

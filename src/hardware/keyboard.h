@@ -34,6 +34,5 @@ void keyboard_frame();                         // auto-repeat, once a frame
 
 // Game side (each a polled read).
 bool keyboard_table_bit(uint8_t scan);
-uint8_t keyboard_table_byte(int n);
 bool keyboard_buffer_waiting();
 KeyEntry keyboard_buffer_take(); // the caller makes sure one is waiting

@@ -45,7 +45,7 @@ TEST(OutputFile, AScreenshotThatCannotBeWrittenAtTheEndSaysWhy) {
     ASSERT_TRUE(host_start(o, headless_backend(), "zelb", error)) << error;
     std::filesystem::remove_all(folder); // the folder goes away during the run
     testing::internal::CaptureStderr();
-    host_finish();
+    run_end_finish();
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(
         said.find("zelb: " + folder + "end.png: cannot be written: No such file or directory"),
