@@ -33,7 +33,7 @@ const char* host_usage() {
            "  --screenshot=FILE.png  write the picture as a PNG when the run ends\n"
            "  --wav=FILE.wav   write the beeper's sound as a WAV file\n"
            "  --trace=FILE     write the input state of every frame\n"
-           "  --start-time=YYYY-MM-DDTHH:MM:SS  the local time at start\n"
+           "  --start-time=YYYY-MM-DDTHH:MM:SS  the local time at start (1980..2099)\n"
            "  --max-frames=N   end the run after N frames\n"
            "  --chapter=N      skip the opening and the title, start a game at chapter N\n"
            "                   (1..60; for making and testing chapters; kept in replays)\n"
@@ -139,7 +139,10 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
             if (ok)
                 o.start_time = value;
             else
-                error = "--start-time needs a time as YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
+                error = "--start-time needs a time as YYYY-MM-DDTHH:MM:SS from "
+                        "1980-01-01T00:00:00 to 2099-12-31T23:59:59 (the machine's calendar), "
+                        "not '" +
+                        value + "'";
         } else if (name == "--max-frames") {
             ok = has_value && parse_number(value, n, 1, UINT64_C(1) << 40);
             if (ok)

@@ -105,6 +105,25 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         EXPECT_FALSE(parse_host_options(2, const_cast<char**>(limit), o, game_args, error));
         EXPECT_NE(error.find("from 1 to 1099511627776"), std::string::npos) << error;
     }
+    // A start time out of the machine's calendar names the range it takes.
+    const std::string range =
+        "from 1980-01-01T00:00:00 to 2099-12-31T23:59:59 (the machine's calendar)";
+    for (const char* a : {"--start-time=1970-01-01T00:00:00", "--start-time=1979-12-31T23:59:59",
+                          "--start-time=2100-01-01T00:00:00", "--start-time=yesterday"}) {
+        const char* argv[] = {"zelb", a};
+        HostOptions o;
+        std::vector<std::string> game_args;
+        std::string error;
+        EXPECT_FALSE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << a;
+        EXPECT_NE(error.find("YYYY-MM-DDTHH:MM:SS " + range), std::string::npos) << error;
+    }
+    for (const char* a : {"--start-time=1980-01-01T00:00:00", "--start-time=2099-12-31T23:59:59"}) {
+        const char* argv[] = {"zelb", a};
+        HostOptions o;
+        std::vector<std::string> game_args;
+        std::string error;
+        EXPECT_TRUE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << error;
+    }
     const char* both[] = {"zelb", "--input=a", "--replay=b"};
     HostOptions o;
     std::vector<std::string> game_args;
