@@ -13,6 +13,7 @@
 
 #include "beeper.h"
 #include "clock.h"
+#include "output_file.h"
 
 namespace {
 
@@ -352,6 +353,10 @@ void wav_capture_stop_listening() {
     feed_trim_locked();
 }
 
+bool wav_capture_was_full() {
+    return wav_full;
+}
+
 bool wav_capture_open(const std::string& path, std::string& reason, uint64_t frame_limit) {
     wav_file = std::fopen(path.c_str(), "wbe");
     if (!wav_file) {
@@ -399,10 +404,12 @@ bool wav_capture_close(std::string& reason) {
     std::fseek(wav_file, 0, SEEK_SET);
     write_wav_header(wav_file, wav_frames);
     if (std::ferror(wav_file) && !wav_error) wav_error = errno ? errno : EIO;
-    if (std::fclose(wav_file) != 0 && !wav_error) wav_error = errno;
+    if (std::fflush(wav_file) != 0 && !wav_error) wav_error = errno ? errno : EIO;
+    bool named = wav_error || output_file_still_named(fileno(wav_file), wav_path, reason);
+    if (std::fclose(wav_file) != 0 && !wav_error) wav_error = errno ? errno : EIO;
     wav_file = nullptr;
-    bool ok = wav_error == 0;
-    if (!ok) reason = std::strerror(wav_error);
+    bool ok = wav_error == 0 && named;
+    if (wav_error) reason = std::strerror(wav_error);
     wav_capture_stop_listening();
     return ok;
 }

@@ -50,7 +50,10 @@ const char* host_usage() {
            "Pause (or the controller's Start) pauses and resumes\n"
            "the window reads its settings (window, volume, keys, controller, pause) from\n"
            "$XDG_CONFIG_HOME/zelborat/zelb.ini (~/.config/zelborat/zelb.ini when unset);\n"
-           "these options go before it (docs/SETTINGS.md)\n";
+           "these options go before it (docs/SETTINGS.md)\n"
+           "exit status: 0 the game ended as it should, 1 its start-up failed, 2 a refused\n"
+           "command line or no window, 3 the game ended but a --record, --trace, --wav or\n"
+           "--screenshot file could not be written whole, 128+N after signal N\n";
 }
 
 bool parse_start_time(const std::string& text, int64_t& seconds) {

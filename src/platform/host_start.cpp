@@ -29,6 +29,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     s.script_end_frame = 0;
     s.replay_header = ReplayHeader{};
     trace_close(); // nothing of an earlier run is traced
+    host_outputs_reset();
     program_dir_set(program_path_found(program_path));
 
     bool controller = backend.controller_connected && backend.controller_connected();
