@@ -2,9 +2,9 @@
 // only at the vertical syncs the command asked for.
 #include "frame_capture.h"
 
-#include "platform/clock.h"
-#include "platform/graphics_memory.h"
-#include "platform/screenshot.h"
+#include "hardware/clock.h"
+#include "hardware/graphics_memory.h"
+#include "host/output/screenshot.h"
 
 FrameCapture capture;
 

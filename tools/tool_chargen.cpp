@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/chargen.h"
+#include "hardware/chargen.h"
 #include "zelbtool.h"
 
 namespace {

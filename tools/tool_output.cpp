@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host_files.h"
-#include "platform/png_write.h"
+#include "host/files/host_files.h"
+#include "host/files/png_write.h"
 #include "zelbtool.h"
 
 bool output_may_be_written(const char* path, std::string& why) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "hardware/beeper.h"
+#include "hardware/clock.h"
 #include "machine/power_on.h"
-#include "platform/beeper.h"
-#include "platform/clock.h"
 #include "play/game_reset.h"
 #include "sound/dos_text.h"
 #include "sound/music.h"

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
-#include "platform/clock.h"
-#include "platform/web/web_backend.h"
-#include "platform/web/web_title_viewer.h"
+#include "backends/web/web_backend.h"
+#include "backends/web/web_title_viewer.h"
+#include "hardware/clock.h"
 #include "shell/zelb_main.h"
 #include "viewer/loan_drawing.h"
 

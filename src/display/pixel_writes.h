@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/graphics_memory.h"
+#include "hardware/graphics_memory.h"
 
 inline void colour_byte(int offset, uint8_t mask, int colour) {
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];

@@ -4,7 +4,7 @@
 // line that tells a modder where to look.
 #include "chapter_file_error.h"
 
-#include "platform/run_end.h"
+#include "host/run_end.h"
 
 const char chapter_file_error_message[] = "ZELB.DAT \x83\x47\x83\x89\x81\x5b\n\r";
 

@@ -1,6 +1,6 @@
 // zelb: the game program, with its window backend loaded from the module beside it
 // when a window opens.
-#include "platform/window_module.h"
+#include "host/window_module.h"
 #include "zelb_main.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
+#include "host/run_end.h"
 #include "machine/power_on.h"
-#include "platform/run_end.h"
 #include "play/game_reset.h"
 
 int zelb_main(int argc, char** argv, const HostBackend& display_backend) {

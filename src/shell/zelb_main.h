@@ -1,7 +1,7 @@
 // The program zelb from its command line to its exit code, over the backend its main
 // chose (the headless one is chosen by --headless).
 #pragma once
-#include "platform/host.h"
+#include "host/host.h"
 
 // display_backend: the backend the program's main chose for a run with a display;
 // --headless, or a table without open, runs headless.

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "hardware/clock.h"
 #include "machine/keys.h"
 #include "machine/waits.h"
-#include "platform/clock.h"
 #include "test_machine.h"
 
 namespace {

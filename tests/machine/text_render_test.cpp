@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/chargen.h"
-#include "platform/graphics_memory.h"
-#include "platform/text_render.h"
+#include "hardware/chargen.h"
+#include "hardware/graphics_memory.h"
+#include "hardware/text_render.h"
 #include "text_layer_helpers.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <array>
 #include <filesystem>
 
+#include "host/run_end.h"
 #include "machine/data_files.h"
 #include "machine/messages.h"
 #include "machine/run_end_report.h"
-#include "platform/run_end.h"
 #include "play_fixture.h"
 
 namespace {

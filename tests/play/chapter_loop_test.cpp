@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <array>
 
+#include "hardware/clock.h"
+#include "hardware/text_memory.h"
+#include "host/run_end.h"
 #include "machine/data_files.h"
 #include "machine/frame_counter.h"
-#include "platform/clock.h"
-#include "platform/run_end.h"
-#include "platform/text_memory.h"
 #include "play/field.h"
 #include "play/objects.h"
 #include "play_fixture.h"

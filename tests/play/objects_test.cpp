@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
+#include "hardware/clock.h"
+#include "host/run_end.h"
 #include "machine/game_state.h"
 #include "machine/messages.h"
 #include "machine/run_end_report.h"
-#include "platform/clock.h"
-#include "platform/run_end.h"
 #include "play/motion.h"
 #include "play_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "display/user_chars.h"
+#include "hardware/text_memory.h"
 #include "machine/frame_counter.h"
 #include "plane_dots.h"
-#include "platform/text_memory.h"
 #include "play/game_reset.h"
 #include "screens/canvas.h"
 #include "screens/emblems.h"

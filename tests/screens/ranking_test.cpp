@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "hardware/keyboard.h"
+#include "host/run_session.h"
 #include "machine/game_state.h"
-#include "platform/keyboard.h"
-#include "platform/run_session.h"
 #include "screens/credits.h"
 #include "screens/ranking.h"
 #include "screens_fixture.h"

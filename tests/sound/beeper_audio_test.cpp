@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "fft.h"
-#include "platform/audio_out.h"
-#include "platform/beeper.h"
-#include "platform/clock.h"
+#include "hardware/beeper.h"
+#include "hardware/clock.h"
+#include "host/output/audio_out.h"
 #include "sound_fixture.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/clock.h"
-#include "platform/frame_pump.h"
-#include "platform/graphics_memory.h"
-#include "platform/host_files.h"
-#include "platform/run_end.h"
-#include "platform/run_session.h"
-#include "platform/title_viewer.h"
+#include "hardware/clock.h"
+#include "hardware/graphics_memory.h"
+#include "host/files/host_files.h"
+#include "host/frame_pump.h"
+#include "host/run_end.h"
+#include "host/run_session.h"
+#include "host/title_viewer.h"
 #include "test_machine.h"
 
 namespace {
