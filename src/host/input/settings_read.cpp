@@ -75,9 +75,11 @@ std::string shown(const std::string& text) {
     };
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                   : (c & 0xF8) == 0xF0    ? 4
-                                                           : 0;
+        size_t length = c < 0x80             ? 1
+                        : (c & 0xE0) == 0xC0 ? 2
+                        : (c & 0xF0) == 0xE0 ? 3
+                        : (c & 0xF8) == 0xF0 ? 4
+                                             : 0;
         bool whole = length > 0 && i + length <= text.size() && !(c >= 0xC0 && c < 0xC2);
         for (size_t k = 1; whole && k < length; k++)
             whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -199,7 +201,8 @@ void read_settings(const std::string& path, Settings& settings,
         return;
     }
     if (static_cast<uint64_t>(st.st_size) > most_bytes) {
-        messages.push_back(path + ": larger than 1 MiB: not a settings file; the defaults are used");
+        messages.push_back(path +
+                           ": larger than 1 MiB: not a settings file; the defaults are used");
         return;
     }
     FILE* file = std::fopen(path.c_str(), "re");
@@ -217,8 +220,9 @@ void read_settings(const std::string& path, Settings& settings,
     const int number = errno ? errno : EIO;
     std::fclose(file);
     if (failed || r.text.size() > most_bytes) {
-        messages.push_back(path + (failed ? ": cannot be read: " + std::string(std::strerror(number))
-                                          : ": larger than 1 MiB: not a settings file") +
+        messages.push_back(path +
+                           (failed ? ": cannot be read: " + std::string(std::strerror(number))
+                                   : ": larger than 1 MiB: not a settings file") +
                            "; the defaults are used");
         return;
     }
