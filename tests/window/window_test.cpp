@@ -459,6 +459,40 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     EXPECT_NE(trace.find("1D:41"), std::string::npos) << "the shifted A is not in the trace";
 }
 
+// Keys pressed and let go at once (as a touch screen or xdotool's "key" does) reach a
+// game that reads its keys once a step: Q brings the QUIT? prompt, Y at it ends the
+// game. The recording holds what the game saw, so its replay ends the same way at the
+// same frame with the same trace.
+TEST_F(WindowTest, KeysTappedFasterThanAFrameReachTheGameAndReplayExactly) {
+    std::string replay = dir + "taps.replay";
+    Window w = start_zelb({"--chapter=1", "--record=" + replay, "--trace=" + dir + "taps.trace"});
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the chapter never drew:\n" << log();
+    x_session::pause_ms(1500); // the chapter's start tune, then play
+    x.key(XK_q, true);
+    x.key(XK_q, false);
+    x_session::pause_ms(500);
+    x.key(XK_y, true);
+    x.key(XK_y, false);
+    ASSERT_EQ(wait_for_end(), 0) << "the taps did not end the game:\n" << log();
+    std::string text = read_whole_file(replay);
+    EXPECT_NE(text.find(" down 10 71\n"), std::string::npos) << text; // Q
+    EXPECT_NE(text.find(" down 15 79\n"), std::string::npos) << text; // Y
+    // Each release comes in a later frame than its press: the game saw the key held.
+    for (const char* scan : {"10", "15"}) {
+        const size_t press = text.find(std::string(" down ") + scan);
+        const size_t release = text.find(std::string(" up ") + scan);
+        ASSERT_NE(press, std::string::npos);
+        ASSERT_NE(release, std::string::npos);
+        const long pressed = std::stol(text.substr(text.rfind('\n', press) + 1));
+        const long released = std::stol(text.substr(text.rfind('\n', release) + 1));
+        EXPECT_GT(released, pressed) << text;
+    }
+    ASSERT_EQ(replay_headless({"--replay=" + replay, "--trace=" + dir + "taps-headless.trace"}), 0)
+        << read_whole_file(dir + "headless.log");
+    EXPECT_EQ(read_whole_file(dir + "taps.trace"), read_whole_file(dir + "taps-headless.trace"));
+}
+
 // The player's keys: fire on the left Ctrl and up on W reach the game as SPACE and
 // UP, and neither host key gives its own key any more (nor W its letter).
 TEST_F(WindowTest, KeysTheSettingsMoveReachTheGameAsTheGamesKeys) {
@@ -484,7 +518,13 @@ TEST_F(WindowTest, KeysTheSettingsMoveReachTheGameAsTheGamesKeys) {
     EXPECT_EQ(text.find(" down 3A ", text.find(" down 3A ") + 1), std::string::npos)
         << "the cursor key still gave UP:\n"
         << text;
-    EXPECT_EQ(log().find("zelb.ini"), std::string::npos) << log(); // a good file says nothing
+    // The one thing the file tells: the game's W has no host key left.
+    const std::string said = log();
+    const size_t first = said.find("zelb.ini");
+    EXPECT_NE(said.find("zelb.ini:3: keys.up: W no longer gives W, which now has no host key\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("zelb.ini", first + 1), std::string::npos) << said;
 }
 
 // A bad line is one line on stderr with the file, the line and the key; the rest of
