@@ -37,7 +37,8 @@ const char* host_usage() {
            "  --max-frames=N   end the run after N frames\n"
            "  --chapter=N      skip the opening and the title, start a game at chapter N\n"
            "                   (1..60; for making and testing chapters; kept in replays)\n"
-           "  --window-scale=N window size as N times 640x400 (1..8)\n"
+           "  --window-scale=N window size as N times 640x400 (1..8; 0 fits the desktop;\n"
+           "                   a scale too large for the desktop comes down to one that fits)\n"
            "  --fullscreen     start in fullscreen (Alt+Enter toggles)\n"
            "  --square-pixels  do not stretch to the 4:3 monitor shape\n"
            "  --volume=N       the speaker's volume, 0..100 (a --wav file is always full)\n"
@@ -160,11 +161,12 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
             else
                 error = "--chapter needs a chapter from 1 to 60, not '" + value + "'";
         } else if (name == "--window-scale") {
-            ok = has_value && parse_number(value, n, 1, 8);
+            ok = has_value && parse_number(value, n, 0, 8);
             if (ok)
                 o.window_scale = static_cast<int>(n);
             else
-                error = "--window-scale needs a whole number from 1 to 8, not '" + value + "'";
+                error = "--window-scale needs a whole number from 0 (fit the desktop) to 8, not '" +
+                        value + "'";
         } else if (name == "--volume") {
             ok = has_value && parse_number(value, n, 0, 100);
             if (ok)

@@ -72,7 +72,6 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
                          "--max-frames=0",
                          "--max-frames=1099511627777",
                          "--max-frames=99999999999999999999999",
-                         "--window-scale=0",
                          "--window-scale=9",
                          "--volume=101",
                          "--volume=-1",
@@ -123,6 +122,17 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         std::vector<std::string> game_args;
         std::string error;
         EXPECT_TRUE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << error;
+    }
+    // The window's scale: 0 fits the desktop, and none given leaves it to the settings.
+    for (const auto& [arg, scale] : {std::pair<const char*, int>{"--window-scale=0", 0},
+                                     {"--window-scale=8", 8},
+                                     {"--fullscreen", -1}}) {
+        const char* argv[] = {"zelb", arg};
+        HostOptions o;
+        std::vector<std::string> game_args;
+        std::string error;
+        EXPECT_TRUE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << arg;
+        EXPECT_EQ(o.window_scale, scale) << arg;
     }
     const char* both[] = {"zelb", "--input=a", "--replay=b"};
     HostOptions o;

@@ -493,6 +493,37 @@ TEST_F(WindowTest, KeysTappedFasterThanAFrameReachTheGameAndReplayExactly) {
     EXPECT_EQ(read_whole_file(dir + "taps.trace"), read_whole_file(dir + "taps-headless.trace"));
 }
 
+// A scale the 1024x768 desktop cannot hold comes down to the largest it holds, with one
+// line; 0 on the command line fits the desktop, as the settings' 0 does.
+TEST_F(WindowTest, AWindowScaleTooLargeForTheDesktopComesDownToOneThatFits) {
+    const struct {
+        const char* option;
+        const char* told; // nullptr: nothing
+    } cases[] = {
+        {"--window-scale=3", "zelb: window scale 3 (1920x1440) does not fit the desktop"},
+        {"--window-scale=8", "zelb: window scale 8 (5120x3840) does not fit the desktop"},
+        {"--window-scale=0", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        Window w = start_zelb({c.option});
+        ASSERT_NE(w, 0u);
+        int width, height;
+        x.size_of(w, width, height);
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 480);
+        x.ask_to_close(w);
+        EXPECT_EQ(wait_for_end(), 0) << log();
+        const std::string said = log();
+        if (c.told) {
+            EXPECT_NE(said.find(std::string(c.told) + " ("), std::string::npos) << said;
+            EXPECT_NE(said.find("); the window opens at scale 1\n"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said.find("does not fit"), std::string::npos) << said;
+        }
+    }
+}
+
 // The player's keys: fire on the left Ctrl and up on W reach the game as SPACE and
 // UP, and neither host key gives its own key any more (nor W its letter).
 TEST_F(WindowTest, KeysTheSettingsMoveReachTheGameAsTheGamesKeys) {

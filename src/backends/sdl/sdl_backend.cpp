@@ -27,6 +27,7 @@
 #include "host/window_module.h"
 #include "present_path.h"
 #include "sdl_audio.h"
+#include "window_size.h"
 
 namespace {
 
@@ -395,14 +396,14 @@ bool open_window(const HostOptions& o, std::string& error) {
     }
     win.square_pixels = o.square_pixels;
     int height = o.square_pixels ? 400 : 480;
-    int scale = o.window_scale;
-    if (scale == 0) {
-        SDL_DisplayMode mode;
-        scale = 1;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-            while ((scale + 1) * 640 <= mode.w * 9 / 10 && (scale + 1) * height <= mode.h * 9 / 10)
-                scale++;
-    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) area.w = area.h = 0;
+    std::string told;
+    const int scale =
+        window_scale_to_open(o.window_scale, height, mode.w, mode.h, area.w, area.h, told);
+    if (!told.empty()) std::fprintf(stderr, "zelb: %s\n", told.c_str());
     // With a GPU the window is made for GL at once, so that the GL renderer does not
     // make it again (a second window mapped); without one GL is never loaded.
     bool gpu = machine_has_gpu();
