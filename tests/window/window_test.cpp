@@ -493,6 +493,29 @@ TEST_F(WindowTest, KeysTappedFasterThanAFrameReachTheGameAndReplayExactly) {
     EXPECT_EQ(read_whole_file(dir + "taps.trace"), read_whole_file(dir + "taps-headless.trace"));
 }
 
+// The sound a window run writes with --wav is its replay's, sample for sample, the
+// chapter's start tune included.
+TEST_F(WindowTest, AWindowRunsWavIsItsHeadlessReplaysSampleForSample) {
+    std::string replay = dir + "wav.replay";
+    Window w = start_zelb({"--chapter=1", "--record=" + replay, "--wav=" + dir + "window.wav"});
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << log();
+    x_session::pause_ms(4000); // past the start tune (173 frames), into play
+    x.ask_to_close(w);
+    ASSERT_EQ(wait_for_end(), 0) << log();
+    ASSERT_EQ(replay_headless({"--replay=" + replay, "--wav=" + dir + "headless.wav"}), 0)
+        << read_whole_file(dir + "headless.log");
+    const std::string in_window = read_whole_file(dir + "window.wav");
+    const std::string played = read_whole_file(dir + "headless.wav");
+    ASSERT_GT(in_window.size(), 44u + 2u * 48000u * 3u) << "less than 3 s of sound";
+    EXPECT_EQ(in_window.size(), played.size());
+    size_t first = 0;
+    while (first < in_window.size() && first < played.size() && in_window[first] == played[first])
+        first++;
+    EXPECT_TRUE(in_window == played)
+        << "the first byte that differs: " << first << " (sample " << (first - 44) / 2 << ")";
+}
+
 // A scale the 1024x768 desktop cannot hold comes down to the largest it holds, with one
 // line; 0 on the command line fits the desktop, as the settings' 0 does.
 TEST_F(WindowTest, AWindowScaleTooLargeForTheDesktopComesDownToOneThatFits) {

@@ -369,6 +369,14 @@ bool wav_capture_open(const std::string& path, std::string& reason, uint64_t fra
     wav_full = false;
     wav_error = 0;
     renderer_reset(capture);
+    {
+        // The capture hears every change from its opening on, as it does headless,
+        // where nobody else takes the beeper's changes before its first frame: the
+        // speaker's thread may already have taken the first ones into the feed.
+        std::lock_guard<std::mutex> lock(feed.mutex);
+        capture.active = true;
+        capture.cursor = feed.first + feed.events.size();
+    }
     write_wav_header(wav_file, 0);
     return true;
 }
