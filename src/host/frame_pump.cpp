@@ -23,9 +23,10 @@ std::vector<InputEvent> held; // live input delivered between frames
 
 // A live key let go before the game has read it since it went down (a tap quicker
 // than a frame, or than the game's step) stays down for the game until it has, but no
-// longer than this many frames from its press: the longest the game goes between two
-// looks at a key (the chapter select's pace), and short of the key's first repeat.
-constexpr uint64_t tap_hold_frames = 15;
+// longer than this many frames from its press: the longest game step (/D8), well
+// short of the key's first repeat. A key the game did not read for that long was not
+// being waited for (a pause, a wait that reads the key buffer), and goes up at once.
+constexpr uint64_t tap_hold_frames = 8;
 struct HeldRelease {
     uint8_t scan;
     uint64_t until; // the frame it goes at the latest

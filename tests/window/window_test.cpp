@@ -695,6 +695,57 @@ TEST_F(WindowTest, PauseHoldsTheMachineAndTheReplayDoesNotKnowOfIt) {
     }
 }
 
+// F1 shows the keys help over the window's picture, with the game held as for a pause;
+// F12 meanwhile takes the machine's own picture, without the help; F1 again resumes,
+// and neither F1 nor the help is anywhere in the replay.
+TEST_F(WindowTest, F1ShowsTheKeysHelpWithTheGameHeld) {
+    write_settings("[keys]\nUP = W\n");
+    std::string replay = dir + "help.replay";
+    Window w = start_zelb({"--chapter=1", "--record=" + replay});
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the chapter never drew:\n" << log();
+    x_session::pause_ms(300);
+    x.tap(XK_F1);
+    std::string paused = wait_for_log("zelb: paused at frame ");
+    ASSERT_NE(paused, "") << log();
+    EXPECT_NE(paused.find(" (the keys help)"), std::string::npos) << paused;
+    const std::string held_frame = paused.substr(0, paused.find(' '));
+    x_session::pause_ms(300);
+    Picture shown = grab(x, w);
+    std::string shot, shot_frame;
+    ASSERT_TRUE(take_f12(shot, shot_frame)) << log();
+    EXPECT_EQ(shot_frame, held_frame);
+    Picture machine;
+    ASSERT_TRUE(read_png(shot, machine)) << shot;
+    // The window shows more white than the machine's picture: the box and its lines.
+    auto white = [](const Picture& p) {
+        size_t n = 0;
+        for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+            n += p.rgb[i] == 255 && p.rgb[i + 1] == 255 && p.rgb[i + 2] == 255;
+        return n;
+    };
+    ASSERT_EQ(shown.width, machine.width);
+    EXPECT_GT(white(shown), white(machine) + 2000) << "no help was drawn over the picture";
+    x.tap(XK_F1);
+    std::string resumed = wait_for_log("zelb: resumed at frame ");
+    ASSERT_NE(resumed, "") << log();
+    EXPECT_EQ(resumed.substr(0, resumed.find(' ')), held_frame) << "frames went by meanwhile";
+    x_session::pause_ms(300);
+    x.ask_to_close(w);
+    ASSERT_EQ(wait_for_end(), 0) << log();
+    const std::string text = read_whole_file(replay);
+    EXPECT_EQ(text.find(" 62 "), std::string::npos) << "F1 reached the game:\n" << text;
+    std::string again = dir + "help-again.png";
+    ASSERT_EQ(replay_headless(
+                  {"--replay=" + replay, "--max-frames=" + held_frame, "--screenshot=" + again}),
+              0)
+        << read_whole_file(dir + "headless.log");
+    Picture played;
+    ASSERT_TRUE(read_png(again, played));
+    EXPECT_TRUE(same_rows_scaled(machine, played)) << "F12 took the help too";
+    std::filesystem::remove(shot);
+}
+
 // Another window taking the focus pauses the game, unless the settings say not to.
 TEST_F(WindowTest, LosingTheFocusPausesUnlessTheSettingsSayNo) {
     for (bool pauses : {true, false}) {

@@ -53,6 +53,7 @@ struct Window {
     uint64_t let_go_ns = 0;         // lags too long to catch up, let go (pauses not counted)
     uint8_t lines = 0;
     bool pad_pause_held = false; // a controller's pause input was held at the last look
+    bool pad_help_held = false;  // a controller's Back was held at the last look
     // The text the host's layout types for a key the player moved elsewhere is not
     // the text of the game's key it now gives: that key's own character is used.
     bool drop_next_text = false;
@@ -141,12 +142,21 @@ void toggle_pause(uint64_t frame, const char* why) {
     win.picture_watch.dirty = true;
 }
 
-// A controller's pause input pressed (not held on from before) toggles the pause.
+// A controller's pause input pressed (not held on from before) toggles the pause, its
+// Back (Select) button the keys help.
 void look_at_pad_pause(uint64_t frame) {
-    bool held = false;
-    for (auto* c : win.controllers) held = held || controller_pause_held(input_map, reading_of(c));
+    bool held = false, back = false;
+    for (auto* c : win.controllers) {
+        held = held || controller_pause_held(input_map, reading_of(c));
+        back = back || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_BACK);
+    }
     if (held && !win.pad_pause_held) toggle_pause(frame, "the controller's pause");
     win.pad_pause_held = held;
+    if (back && !win.pad_help_held) {
+        pause_help_toggle(frame, real_now_ns());
+        win.picture_watch.dirty = true;
+    }
+    win.pad_help_held = back;
 }
 
 void present();
@@ -168,6 +178,13 @@ void take_event(const SDL_Event& ev, std::vector<InputEvent>& out, uint64_t fram
         }
         if (k.scancode == SDL_SCANCODE_F12) {
             if (down && !ev.key.repeat) take_screenshot(win.square_pixels, frame);
+            break;
+        }
+        if (k.scancode == SDL_SCANCODE_F1) { // the keys help, the window's own
+            if (down && !ev.key.repeat) {
+                pause_help_toggle(frame, real_now_ns());
+                win.picture_watch.dirty = true;
+            }
             break;
         }
         if (ev.key.repeat) break; // the machine's keyboard repeats by itself
@@ -342,7 +359,10 @@ void present() {
     compose_changed_bands(win.picture.data(), changes);
     // On the window's copy only; the bands not composed again keep it from before (a
     // pause that begins or ends makes the watch dirty, so every band is drawn then).
-    if (pause_state.paused) pause_draw_label(win.picture.data());
+    if (pause_state.help)
+        pause_draw_help(win.picture.data(), input_map);
+    else if (pause_state.paused)
+        pause_draw_label(win.picture.data());
     if (win.surface_path)
         present_surface(changes);
     else
@@ -460,6 +480,7 @@ bool open_window(const HostOptions& o, std::string& error) {
     win.let_go_ns = 0;
     win.counter_hz = SDL_GetPerformanceFrequency();
     win.pad_pause_held = false;
+    win.pad_help_held = false;
     win.audio = sdl_audio_open(real_now_ns);
     if (!win.audio) std::fprintf(stderr, "zelb: no sound: %s\n", SDL_GetError());
     return true;
