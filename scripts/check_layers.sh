@@ -18,10 +18,6 @@ rank() {
 # The programs' main files: the only files that name a backend.
 main_files='^src/shell/main\.cpp$|^src/viewer/zelbpic\.cpp$|^web/web_main\.cpp$'
 
-# The character generator still opens its own data file through the host; until it is
-# handed its bytes at power-on, these two includes are the hardware's only way out.
-allowed_up='^src/hardware/chargen\.cpp:host/files/host_files\.h$|^src/hardware/text_render\.cpp:host/files/program_dir\.h$'
-
 status=0
 while IFS= read -r file; do
   dir=$(dirname "$file")
@@ -48,7 +44,6 @@ while IFS= read -r file; do
     other=$(rank "$target")
     [ "$other" -lt 0 ] && continue
     [ "$own" -lt 0 ] && continue
-    echo "$file:$inc" | grep -qE "$allowed_up" && continue
     if [ "$other" -gt "$own" ] || { [ "$other" -eq "$own" ] && [ "$target" != "$layer" ]; }; then
       echo "$file: includes $inc from a layer above or beside $layer" >&2
       status=1

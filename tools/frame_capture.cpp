@@ -16,10 +16,11 @@ void capture_from_now(const Shot* shots, int count) {
     capture.start = machine_clock.vsync_count;
 }
 
-void capture_present() {
-    if (capture.next >= capture.count) return;
-    if (machine_clock.vsync_count - capture.start != capture.shots[capture.next].frame) return;
+bool capture_show(const ShownPicture&) {
+    if (capture.next >= capture.count) return true;
+    if (machine_clock.vsync_count - capture.start != capture.shots[capture.next].frame) return true;
     auto& f = capture.frames[static_cast<size_t>(capture.next++)];
     f.resize(screen_width * screen_height);
     host_compose_frame(f.data());
+    return true;
 }

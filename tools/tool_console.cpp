@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "hardware/chargen.h"
+#include "host/files/chargen_file.h"
 #include "host/files/program_dir.h"
 #include "machine/console.h"
 #include "machine/messages.h"

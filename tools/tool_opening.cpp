@@ -70,7 +70,7 @@ int tool_opening(int argc, char** argv) {
     std::string songs = dir + "zelb.bgm", glyphs = dir + "zelb.fnt";
 
     HostBackend backend = headless_backend();
-    backend.present = capture_present;
+    backend.show = capture_show;
     std::string error;
     // The text layer's characters come from the folder the machine starts in.
     if (!start_tool_machine(backend, beside_zelbtool("zelbtool"), error)) {

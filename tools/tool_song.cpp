@@ -141,7 +141,7 @@ int finish_sound_wav(const char* wav) {
     sound_shutdown();
     // A WAV file that could not be written whole has said so; it is no result, and what
     // is half made goes, as for a refused command.
-    if (!host_finish()) {
+    if (!run_end_finish()) {
         remove_sound_wav(wav);
         return 1;
     }
@@ -151,7 +151,7 @@ int finish_sound_wav(const char* wav) {
 
 int abandon_sound_wav(const char* wav) {
     sound_shutdown();
-    host_finish();
+    run_end_finish();
     remove_sound_wav(wav);
     return 1;
 }

@@ -50,7 +50,7 @@ bool fail(const std::string& what) {
 
 bool start_machine(const std::string& zelb_path) {
     HostBackend backend = headless_backend();
-    backend.present = capture_present;
+    backend.show = capture_show;
     std::string error;
     if (!start_tool_machine(backend, zelbtool_path(), error)) return fail(error);
     high_scores_reset();

@@ -13,12 +13,6 @@ inline void colour_byte(int offset, uint8_t mask, int colour) {
     }
 }
 
-// A word at an even byte offset; the low byte of the mask is the left 8 pixels.
-inline void colour_word(int offset, uint16_t mask, int colour) {
-    colour_byte(offset, mask & 0xFF, colour);
-    colour_byte(offset + 1, mask >> 8, colour);
-}
-
 inline void colour_pixel(int x, int y, int colour) {
     colour_byte(y * row_bytes + x / 8, 0x80 >> (x % 8), colour);
 }

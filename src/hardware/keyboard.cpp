@@ -58,12 +58,6 @@ bool keyboard_table_bit(uint8_t scan) {
     return held;
 }
 
-uint8_t keyboard_table_byte(int n) {
-    clock_poll(Poll::key_table, 128 + n);
-    keyboard.looked[n & 15] |= keyboard.key_table[n & 15];
-    return keyboard.key_table[n & 15];
-}
-
 bool keyboard_buffer_waiting() {
     clock_poll(Poll::key_buffer);
     return keyboard.count > 0;

@@ -39,6 +39,5 @@ bool keyboard_key_looked_at(uint8_t scan);
 
 // Game side (each a polled read).
 bool keyboard_table_bit(uint8_t scan);
-uint8_t keyboard_table_byte(int n);
 bool keyboard_buffer_waiting();
 KeyEntry keyboard_buffer_take(); // the caller makes sure one is waiting

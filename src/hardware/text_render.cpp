@@ -8,7 +8,6 @@
 
 #include "chargen.h"
 #include "graphics_memory.h"
-#include "host/files/program_dir.h"
 #include "text_memory.h"
 
 namespace {
@@ -47,11 +46,8 @@ void cell_rows(uint16_t word, uint16_t next, uint8_t rows[16]) {
 }
 
 void load_chargen_once() {
-    if (chargen.tried) return;
-    chargen.tried = true;
-    if (chargen.loaded) return;
     std::string error;
-    if (!chargen_load(program_dir() + chargen_file_name, error))
+    if (!chargen_fetch_once(error))
         std::fprintf(stderr, "zelb: %s; the text screen shows no characters\n", error.c_str());
 }
 

@@ -8,18 +8,21 @@
 #include <cstdio>
 #include <iterator>
 
+#include "frame_show.h"
 #include "hardware/clock.h"
 #include "hardware/keyboard.h"
 #include "hardware/sound_board.h"
 #include "host/output/audio_out.h"
 #include "host_signals.h"
+#include "live_input.h"
 #include "run_session.h"
+#include "trace.h"
 
 namespace {
 std::vector<InputEvent> scripted; // script or replay events, in frame order
 size_t scripted_next = 0;
 std::vector<InputEvent> frame_events;
-std::vector<InputEvent> held; // live input delivered between frames
+std::vector<InputEvent> queued; // live input delivered between frames, for the next
 
 // A live key let go before the game has read it since it went down (a tap quicker
 // than a frame, or than the game's step) stays down for the game until it has, but no
@@ -79,7 +82,7 @@ void take_live_events(const std::vector<InputEvent>& live, uint64_t frame) {
 void pump_set_input(std::vector<InputEvent> events) {
     scripted = std::move(events);
     scripted_next = 0;
-    held.clear();
+    queued.clear();
     held_releases.clear();
     std::fill(std::begin(pressed_at), std::end(pressed_at), 0);
 }
@@ -88,8 +91,8 @@ void pump_add_input(const InputEvent& event) {
     scripted.push_back(event);
 }
 
-void pump_hold_input(const std::vector<InputEvent>& events) {
-    held.insert(held.end(), events.begin(), events.end());
+void pump_queue_input(const std::vector<InputEvent>& events) {
+    queued.insert(queued.end(), events.begin(), events.end());
 }
 
 void host_vsync() {
@@ -98,7 +101,7 @@ void host_vsync() {
     // A replay ends where its recording stopped; a run that ended by itself before
     // then ends the same way here, so this only stops a game still going.
     if (!s.ending && s.replaying && s.replay_header.end_frame && frame > s.replay_header.end_frame)
-        host_exit(0);
+        run_end_now(0);
     frame_events.clear();
     while (scripted_next < scripted.size() && scripted[scripted_next].frame <= frame) {
         InputEvent e = scripted[scripted_next++];
@@ -106,8 +109,8 @@ void host_vsync() {
         frame_events.push_back(e);
     }
     std::vector<InputEvent> live;
-    live.swap(held);
-    if (s.backend.poll_input) s.backend.poll_input(live, frame);
+    live.swap(queued);
+    live_input_poll(s.backend, live, frame);
     // A replay brings all of its input, releases where the game saw them; the window
     // still answers, and closing it ends the run.
     if (s.replaying)
@@ -128,22 +131,22 @@ void host_vsync() {
         }
     }
     trace_frame(frame);
-    if (s.backend.present) s.backend.present();
+    show_frame(s.backend, frame);
     if (!s.options.wav_file.empty()) wav_capture_pump(machine_clock.now_ns);
     // Once the run is ending, the frames of the shutdown go by without ending it again.
     if (s.ending) return;
-    if (quit) host_exit(0);
+    if (quit) run_end_now(0);
     if (s.options.max_frames && frame >= s.options.max_frames) {
         // The replay ends here too, as if the window had been closed.
         if (s.recording) replay_record_frame({{frame, InputKind::quit, 0, 0, 0}});
         std::fprintf(stderr, "zelb: stopped after %llu frames\n",
                      static_cast<unsigned long long>(frame));
-        host_exit(0);
+        run_end_now(0);
     }
     // SIGINT, SIGTERM or SIGHUP: the shutdown as for a closed window, and the status
     // says which signal it was. The replay ends here as well.
     if (int signal = host_signal_taken()) {
         if (s.recording) replay_record_frame({{frame, InputKind::quit, 0, 0, 0}});
-        host_exit(128 + signal);
+        run_end_now(128 + signal);
     }
 }

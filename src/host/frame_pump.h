@@ -12,6 +12,6 @@ void pump_set_input(std::vector<InputEvent> events);
 void pump_add_input(const InputEvent& event);
 // Input the backend delivered between frames (while the title picture program ran):
 // taken at the next vertical sync as if polled there.
-void pump_hold_input(const std::vector<InputEvent>& events);
+void pump_queue_input(const std::vector<InputEvent>& events);
 // Every vertical sync: input for this frame, recording, tracing, the picture.
 void host_vsync();

@@ -4,33 +4,32 @@
 #include "host_start.h"
 
 #include "frame_pump.h"
+#include "frame_show.h"
 #include "hardware/beeper.h"
+#include "hardware/chargen.h"
 #include "hardware/clock.h"
 #include "hardware/graphics_memory.h"
 #include "hardware/keyboard.h"
 #include "hardware/sound_board.h"
 #include "hardware/text_memory.h"
+#include "host/files/chargen_file.h"
+#include "host/files/host_files.h"
 #include "host/files/output_file.h"
 #include "host/files/program_dir.h"
 #include "host/output/audio_out.h"
+#include "live_input.h"
 #include "pause.h"
 #include "run_session.h"
+#include "trace.h"
 
 bool host_start(const HostOptions& options, const HostBackend& backend,
                 const std::string& program_path, std::string& error) {
+    run_session_reset(options, backend);
     RunSession& s = run_session;
-    s.options = options;
-    s.backend = backend;
-    s.replaying = false;
-    s.recording = false;
-    s.finished = false;
-    s.ending = false;
-    s.screenshot_done = false;
-    s.script_end_frame = 0;
-    s.replay_header = ReplayHeader{};
     trace_close(); // nothing of an earlier run is traced
-    host_outputs_reset();
     program_dir_set(program_path_found(program_path));
+    chargen_set_source(chargen_load_beside_program);
+    storage_flush_set(backend.flush_storage);
 
     bool controller = backend.controller_connected && backend.controller_connected();
     std::string start = options.start_time;
@@ -74,6 +73,8 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     audio_reset();
     audio_set_volume(options.volume < 0 ? 100 : options.volume);
     pause_reset();
+    live_input_reset();
+    frame_show_reset();
     sound_board_reset(controller);
     s.replay_header.start_time = start;
     s.replay_header.controller = controller;

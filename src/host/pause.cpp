@@ -1,5 +1,5 @@
-// The host's pause: its state, its two stderr lines, and the "PAUSED" label drawn in
-// the character generator's half-width glyphs, twice their size, over the picture.
+// The host's pause: its state, its two stderr lines, the "PAUSED" label and the keys
+// help drawn in the character generator's half-width glyphs over the picture.
 #include "pause.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include "hardware/scan_codes.h"
 #include "host/input/host_keys.h"
 #include "host/input/key_map.h"
-#include "run_session.h"
+#include "trace.h"
 
 PauseState pause_state;
 
@@ -38,6 +38,50 @@ uint64_t pause_end(uint64_t frame, uint64_t real_now_ns) {
     std::fprintf(stderr, "zelb: resumed at frame %llu after %.1f s\n",
                  static_cast<unsigned long long>(frame), static_cast<double>(span) / 1e9);
     return span;
+}
+
+void draw_label_box(uint32_t* rgb, const std::vector<LabelLine>& lines) {
+    constexpr int pad = 8, gap = 4;
+    int box_w = 0, box_h = 2 * pad - gap;
+    for (const auto& l : lines) {
+        box_w = std::max(box_w, static_cast<int>(l.text.size()) * 8 * l.scale);
+        box_h += 16 * l.scale + gap;
+    }
+    box_w = std::min(box_w + 2 * pad, screen_width);
+    box_h = std::min(box_h, screen_height);
+    const int x0 = (screen_width - box_w) / 2, y0 = (screen_height - box_h) / 2;
+    for (int y = 0; y < box_h; y++)
+        for (int x = 0; x < box_w; x++) {
+            bool border = x == 0 || y == 0 || x == box_w - 1 || y == box_h - 1;
+            rgb[(y0 + y) * screen_width + x0 + x] = border ? 0xFFFFFF : 0x000000;
+        }
+    if (!chargen.loaded) return; // the box alone still says that the picture is held
+    int top = y0 + pad;
+    for (const auto& l : lines) {
+        const int s = l.scale, width = static_cast<int>(l.text.size()) * 8 * s;
+        const int left = (screen_width - width) / 2;
+        for (size_t i = 0; i < l.text.size(); i++) {
+            const uint8_t* glyph = chargen.half[static_cast<uint8_t>(l.text[i])];
+            for (int row = 0; row < 16 * s; row++)
+                for (int col = 0; col < 8 * s; col++) {
+                    int x = left + static_cast<int>(i) * 8 * s + col, y = top + row;
+                    if (x <= x0 || x >= x0 + box_w - 1 || y >= y0 + box_h - 1) continue;
+                    if (glyph[row / s] & (0x80 >> (col / s))) rgb[y * screen_width + x] = 0xFFFFFF;
+                }
+        }
+        top += 16 * s + gap;
+    }
+}
+
+std::vector<LabelLine> pause_label_lines() {
+    std::vector<LabelLine> lines{{"PAUSED", 2}};
+    std::string key = first_pause_input_name(input_map);
+    if (!key.empty()) lines.push_back({"press " + key + " to go on", 1});
+    return lines;
+}
+
+void pause_draw_label(uint32_t* rgb) {
+    draw_label_box(rgb, pause_label_lines());
 }
 
 namespace {
@@ -144,26 +188,4 @@ void pause_draw_help(uint32_t* rgb, const InputMap& map) {
     draw_box(rgb, w, h, x0, y0);
     for (size_t i = 0; i < lines.size(); i++)
         draw_glyphs(rgb, x0 + pad, y0 + pad + static_cast<int>(i) * 16, lines[i]);
-}
-
-void pause_draw_label(uint32_t* rgb) {
-    const char text[] = "PAUSED";
-    constexpr int chars = sizeof text - 1;
-    constexpr int scale = 2, pad = 8;
-    constexpr int box_w = chars * 8 * scale + 2 * pad, box_h = 16 * scale + 2 * pad;
-    constexpr int x0 = (screen_width - box_w) / 2, y0 = (screen_height - box_h) / 2;
-    for (int y = 0; y < box_h; y++)
-        for (int x = 0; x < box_w; x++) {
-            bool border = x == 0 || y == 0 || x == box_w - 1 || y == box_h - 1;
-            rgb[(y0 + y) * screen_width + x0 + x] = border ? 0xFFFFFF : 0x000000;
-        }
-    if (!chargen.loaded) return; // the box alone still says that the picture is held
-    for (int i = 0; i < chars; i++) {
-        const uint8_t* glyph = chargen.half[static_cast<uint8_t>(text[i])];
-        for (int row = 0; row < 16 * scale; row++)
-            for (int col = 0; col < 8 * scale; col++)
-                if (glyph[row / scale] & (0x80 >> (col / scale)))
-                    rgb[(y0 + pad + row) * screen_width + x0 + pad + i * 8 * scale + col] =
-                        0xFFFFFF;
-    }
 }

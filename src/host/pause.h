@@ -1,6 +1,7 @@
 // Pause, as the host keeps it: while paused the machine is held between two vertical
-// syncs (no machine time passes, nothing is heard) and the window shows a small
-// "PAUSED" over its picture. Graphics memory and what the game reads never change.
+// syncs (no machine time passes, nothing is heard) and the display shows a small box
+// over its picture saying so and which key goes on. Graphics memory and what the game
+// reads never change.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@ struct InputMap;
 struct PauseState {
     bool paused;
     uint64_t frame;         // the vertical sync the machine is held at
-    uint64_t since_real_ns; // the backend's real time when the pause began
+    uint64_t since_real_ns; // the host's real time when the pause began
     bool help;              // the keys help is shown (the machine is paused meanwhile)
     bool help_paused;       // the help began the pause, so closing it resumes
 };
@@ -23,7 +24,20 @@ void pause_reset();
 // the end also how long it lasted. pause_end gives that span in real nanoseconds.
 void pause_begin(uint64_t frame, uint64_t real_now_ns, const char* why);
 uint64_t pause_end(uint64_t frame, uint64_t real_now_ns);
-// Draws the "PAUSED" label over a composed picture of 640x400 pixels 0xRRGGBB.
+
+// A box of lines of text over the picture, in the character generator's half-width
+// glyphs at `scale` times their size: the pause's label, and any other word the host
+// puts over a held machine.
+struct LabelLine {
+    std::string text;
+    int scale;
+};
+// Draws the lines centred, one under the other, in a white-bordered black box in the
+// middle of a composed picture of 640x400 pixels 0xRRGGBB.
+void draw_label_box(uint32_t* rgb, const std::vector<LabelLine>& lines);
+// The pause's label: "PAUSED" twice the glyphs' size and, under it, the key (or the
+// controller's input) of the player's map that goes on.
+std::vector<LabelLine> pause_label_lines();
 void pause_draw_label(uint32_t* rgb);
 
 // The keys help (F1, or the controller's Back): shown, it holds the machine as a pause

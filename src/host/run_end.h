@@ -11,10 +11,10 @@ struct RunEnd {
 };
 
 // End the run now with this exit status; never returns.
-[[noreturn]] inline void end_run(int status) {
+[[noreturn]] inline void run_end_throw(int status) {
     throw RunEnd{status, nullptr, std::string()};
 }
 // End the run with the game's message and a line for standard error.
-[[noreturn]] inline void end_run(int status, const char* message, const std::string& detail) {
+[[noreturn]] inline void run_end_throw(int status, const char* message, const std::string& detail) {
     throw RunEnd{status, message, detail};
 }

@@ -1,24 +1,19 @@
 // The run session: what a run is doing (its options, backend, replay or recording),
-// the trace, and the end of a run with its screenshot and audio files.
+// and the end of a run with its screenshot, recording, audio and trace files.
 #include "run_session.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "hardware/clock.h"
-#include "hardware/keyboard.h"
-#include "hardware/sound_board.h"
 #include "host/files/output_file.h"
 #include "host/output/audio_out.h"
 #include "host/output/screenshot.h"
 #include "run_end.h"
+#include "trace.h"
 
 RunSession run_session;
 
 namespace {
-FILE* trace = nullptr;
-std::string trace_path;
 const char* program_name = "zelb";
 bool outputs_whole = true;
 
@@ -27,8 +22,14 @@ void output_failed(const std::string& path, const std::string& reason) {
                  reason.c_str());
     outputs_whole = false;
 }
-uint16_t (*trace_counter)() = nullptr;
 } // namespace
+
+void run_session_reset(const HostOptions& options, const HostBackend& backend) {
+    run_session = RunSession{};
+    run_session.options = options;
+    run_session.backend = backend;
+    outputs_whole = true;
+}
 
 bool host_begin_recording(const std::vector<std::string>& game_args, std::string& error) {
     ReplayHeader h = run_session.replay_header;
@@ -36,55 +37,6 @@ bool host_begin_recording(const std::vector<std::string>& game_args, std::string
     if (!replay_record_open(run_session.options.record_file, h, error)) return false;
     run_session.recording = true;
     return true;
-}
-
-void trace_close() {
-    std::string reason;
-    trace_finish(reason);
-}
-
-bool trace_finish(std::string& reason) {
-    if (!trace) return true;
-    bool ok = output_file_close(trace, trace_path, reason);
-    trace = nullptr;
-    return ok;
-}
-
-bool trace_open(const std::string& path, std::string& error) {
-    trace_close(); // a run before this one never finished
-    if (path.empty()) return true;
-    trace = std::fopen(path.c_str(), "we");
-    trace_path = path;
-    if (!trace) {
-        error = path + ": cannot be written: " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-void trace_flush() {
-    if (trace) std::fflush(trace);
-}
-
-void trace_counter_set(uint16_t (*counter)()) {
-    trace_counter = counter;
-}
-
-void host_trace_note(const std::string& line) {
-    if (trace) std::fprintf(trace, "%s\n", line.c_str());
-}
-
-void trace_frame(uint64_t frame) {
-    if (!trace) return;
-    std::fprintf(trace, "%llu ticks=%u keys=", static_cast<unsigned long long>(frame),
-                 trace_counter ? trace_counter() : 0u);
-    for (uint8_t b : keyboard.key_table) std::fprintf(trace, "%02X", b);
-    std::fprintf(trace, " joy=%02X buf=", sound_board.lines);
-    for (int i = 0; i < keyboard.count; i++) {
-        const auto& e = keyboard.buffer[(keyboard.head + i) % key_buffer_size];
-        std::fprintf(trace, "%s%02X:%02X", i ? "," : "", e.scan, e.chr);
-    }
-    std::fputc('\n', trace);
 }
 
 void write_run_screenshot() {
@@ -100,11 +52,7 @@ void host_program_name_set(const char* name) {
     program_name = name;
 }
 
-void host_outputs_reset() {
-    outputs_whole = true;
-}
-
-bool host_finish() {
+bool run_end_finish() {
     RunSession& s = run_session;
     if (s.finished) return outputs_whole;
     s.finished = true;
@@ -124,12 +72,12 @@ bool host_finish() {
     return outputs_whole;
 }
 
-void host_exit(int code) {
+void run_end_now(int code) {
     RunSession& s = run_session;
     std::fflush(stdout);
     if (!s.ending) {
         s.ending = true;
         write_run_screenshot();
     }
-    end_run(code);
+    run_end_throw(code);
 }

@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "frame_pump.h"
+#include "frame_show.h"
 #include "hardware/clock.h"
 #include "hardware/graphics_loan.h"
 #include "hardware/graphics_memory.h"
 #include "host/output/graphics_loan_copy.h"
 #include "host_signals.h"
+#include "live_input.h"
 #include "run_session.h"
 
 extern char** environ;
@@ -93,22 +95,22 @@ Wait wait_for_viewer(pid_t child) {
             end_viewer(child);
             return Wait::closed;
         }
-        if (backend.poll_input) {
+        if (backend.poll_events) {
             std::vector<InputEvent> events;
-            backend.poll_input(events, machine_clock.vsync_count);
+            live_input_poll(backend, events, machine_clock.vsync_count);
             bool closed = false;
             for (const InputEvent& e : events) closed = closed || e.kind == InputKind::quit;
-            pump_hold_input(events);
-            if (backend.present) backend.present();
+            pump_queue_input(events);
+            show_frame(backend, machine_clock.vsync_count);
             if (closed) {
                 end_viewer(child);
                 return Wait::closed;
             }
-        } else if (real_ms() - start >= headless_viewer_limit_s * 1000u) {
+        } else if (real_ms() - start >= run_session.headless_viewer_limit_ms) {
             std::fprintf(stderr,
-                         "zelb: the title picture program did not end within %d s; "
+                         "zelb: the title picture program did not end within %g s; "
                          "it was stopped\n",
-                         headless_viewer_limit_s);
+                         run_session.headless_viewer_limit_ms / 1000.0);
             end_viewer(child);
             return Wait::too_long;
         }

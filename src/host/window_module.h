@@ -11,8 +11,8 @@ inline constexpr const char* window_module_file = "zelb_window.so";
 inline constexpr const char* window_module_entry = "zelb_window_backend";
 using WindowModuleEntry = void (*)(HostBackend* out);
 
-// A table that stands for the window: its open loads the module from the folder of
-// the program started as program_path (found as program_dir finds it) and opens the
-// window there; a missing or broken module fails the open with a message that names
-// it. Its other hooks pass on to the module's own once it is loaded.
-HostBackend window_module_backend(const std::string& program_path);
+// Loads the module from the folder of the program started as program_path (found as
+// program_dir finds it) and gives its table, which the host then calls directly; a
+// missing or broken module is false with a message that names it. The module stays
+// loaded to the end of the run.
+bool window_module_load(const std::string& program_path, HostBackend& backend, std::string& error);

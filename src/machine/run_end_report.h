@@ -3,4 +3,4 @@
 #pragma once
 #include "host/run_end.h"
 
-void report_run_end(const RunEnd& end);
+void run_end_report(const RunEnd& end);

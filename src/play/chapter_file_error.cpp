@@ -9,5 +9,5 @@
 const char chapter_file_error_message[] = "ZELB.DAT \x83\x47\x83\x89\x81\x5b\n\r";
 
 void chapter_file_error(const std::string& detail) {
-    end_run(1, chapter_file_error_message, detail);
+    run_end_throw(1, chapter_file_error_message, detail);
 }

@@ -4,5 +4,5 @@
 #include "zelb_main.h"
 
 int main(int argc, char** argv) {
-    return zelb_main(argc, argv, window_module_backend(argc > 0 ? argv[0] : ""));
+    return zelb_main(argc, argv, window_module_load);
 }

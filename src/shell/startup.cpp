@@ -112,7 +112,7 @@ void restore_machine() {
 void shut_down() {
     restore_machine();
     if (game.balls_left == -3)
-        report_run_end(RunEnd{0, message_chapter_data_not_found, chapter_file_note()});
+        run_end_report(RunEnd{0, message_chapter_data_not_found, chapter_file_note()});
     std::string banner = "\x1b[m\r\nZELBORAT ver1.23";
     banner += banner_credits_first;
     banner += "\r\n\x1b[33m";

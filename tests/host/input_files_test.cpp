@@ -346,9 +346,10 @@ TEST(Replay, TheDocumentedExampleIsRead) {
 
 // A window that has Z held down at every frame.
 int window_polls = 0;
-void window_with_z(std::vector<InputEvent>& out, uint64_t frame) {
+void window_with_z(std::vector<DeviceEvent>& out) {
     window_polls++;
-    out.push_back({frame, InputKind::key_down, 0x29, 'z', 0});
+    out.push_back({DeviceEventKind::key, 29, true, false, 0}); // SDL's scancode of Z
+    out.push_back({DeviceEventKind::text, 0, false, false, 'z'});
 }
 
 TEST(Replay, TheWindowIsStillAskedButItsKeysDoNotCount) {
@@ -357,7 +358,7 @@ TEST(Replay, TheWindowIsStillAskedButItsKeysDoNotCount) {
     HostOptions o;
     o.replay_file = path;
     HostBackend b = headless_backend();
-    b.poll_input = window_with_z;
+    b.poll_events = window_with_z;
     std::string error;
     window_polls = 0;
     ASSERT_TRUE(machine_power_on(o, b, "zelb", error)) << error;

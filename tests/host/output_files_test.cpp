@@ -45,7 +45,7 @@ TEST(OutputFile, AScreenshotThatCannotBeWrittenAtTheEndSaysWhy) {
     ASSERT_TRUE(host_start(o, headless_backend(), "zelb", error)) << error;
     std::filesystem::remove_all(folder); // the folder goes away during the run
     testing::internal::CaptureStderr();
-    host_finish();
+    run_end_finish();
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(
         said.find("zelb: " + folder + "end.png: cannot be written: No such file or directory"),
@@ -93,7 +93,7 @@ TEST(OutputFile, AnOutputReplacedDuringTheRunIsSaidAtTheEnd) {
             if (c.change == Change::dangling_link) fs::create_symlink(folder + "nowhere", path);
             if (c.change == Change::other_file) write_whole_file(path, "someone else's");
             testing::internal::CaptureStderr();
-            EXPECT_FALSE(host_finish());
+            EXPECT_FALSE(run_end_finish());
             std::string said = testing::internal::GetCapturedStderr();
             EXPECT_EQ(said, "zelb: " + path + ": cannot be written: " + c.says + "\n");
         }
@@ -108,7 +108,7 @@ TEST(OutputFile, AnOutputReplacedDuringTheRunIsSaidAtTheEnd) {
     std::string error;
     ASSERT_TRUE(host_start(o, headless_backend(), "zelb", error)) << error;
     ASSERT_TRUE(host_begin_recording({}, error)) << error;
-    EXPECT_TRUE(host_finish());
+    EXPECT_TRUE(run_end_finish());
     ASSERT_TRUE(host_start(HostOptions{}, headless_backend(), "zelb", error));
 }
 

@@ -11,15 +11,25 @@
 #include "hardware/keyboard.h"
 #include "hardware/scan_codes.h"
 #include "host/host.h"
+#include "host/input/host_keys.h"
 #include "test_machine.h"
 
 namespace {
 
-// The window's input: events by the frame they are polled at.
+// The window's input: the game's key events by the frame they are polled at, handed
+// up as the window does, by the place of the host key that gives them today.
 std::map<uint64_t, std::vector<InputEvent>> window_input;
-void window_poll(std::vector<InputEvent>& out, uint64_t frame) {
-    auto it = window_input.find(frame);
-    if (it != window_input.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+uint16_t host_place_of(uint8_t scan) {
+    for (size_t i = 0; i < host_key_count; i++)
+        if (host_keys[i].scan == scan) return static_cast<uint16_t>(host_keys[i].sdl_scancode);
+    return 0;
+}
+void window_poll(std::vector<DeviceEvent>& out) {
+    auto it = window_input.find(machine_clock.vsync_count);
+    if (it == window_input.end()) return;
+    for (const auto& e : it->second)
+        out.push_back(
+            {DeviceEventKind::key, host_place_of(e.scan), e.kind == InputKind::key_down, false, 0});
 }
 
 InputEvent down(uint64_t frame, uint8_t scan) {
@@ -129,12 +139,12 @@ TEST_P(QuickTaps, ReachTheGameAndReplayExactly) {
     o.record_file = replay;
     o.start_time = "2026-01-01T12:00:00";
     HostBackend window = headless_backend();
-    window.poll_input = window_poll;
+    window.poll_events = window_poll;
     std::string error;
     ASSERT_TRUE(machine_power_on(o, window, "zelb", error)) << error;
     ASSERT_TRUE(host_begin_recording({}, error)) << error;
     const Seen live = run_frames(30, c.look_every);
-    ASSERT_TRUE(host_finish());
+    ASSERT_TRUE(run_end_finish());
     EXPECT_EQ(live.found, c.found);
     std::vector<uint64_t> shown;
     for (size_t i = 0; i < live.table.size(); i++)

@@ -63,7 +63,7 @@ class ChapterFileTest : public PlayTest {
                 read_wall(chapter, wall, w);
         } catch (const RunEnd& end) {
             status = end.status;
-            report_run_end(end);
+            run_end_report(end);
         }
         e.terminal = testing::internal::GetCapturedStdout();
         e.diagnostic = testing::internal::GetCapturedStderr();

@@ -495,7 +495,7 @@ TEST_F(ChapterLoopTest, ScriptTwiceAndItsReplayGiveTheSameChapter) {
             game.chapter = 20;
             game.balls_left = 3;
             EXPECT_EQ(play(), -1000);
-            host_finish();
+            run_end_finish();
             RunResult r{pages(), game.score, game.balls_left, {}, machine_clock.vsync_count};
             for (auto& v : r.randoms) v = random_next();
             return r;

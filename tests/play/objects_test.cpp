@@ -74,7 +74,7 @@ TEST_F(ObjectsTest, NoFreePlaceIsABrokenChapterFile) {
         place_objects();
     } catch (const RunEnd& end) {
         status = end.status;
-        report_run_end(end);
+        run_end_report(end);
     }
     const std::string terminal = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1);

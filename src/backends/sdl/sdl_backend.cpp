@@ -1,29 +1,21 @@
 // SDL window backend: sharp pixels scaled in hardware to the window (4:3 by default),
-// Alt+Enter fullscreen, F12 screenshots, physical keys mapped to the reference
-// keyboard's scan codes, typed text for the characters, game controllers as the
-// joystick, all through the player's key and controller map; the Pause key (or
-// losing the focus) holds the machine. The picture is sent only when it changed.
+// Alt+Enter fullscreen, the keys by their physical place (SDL's scancodes) and the
+// typed text, game controllers, sound. It hands its events up raw and draws the bands
+// of the picture the host says changed; key mapping and the pause are the host's.
 #include "sdl_backend.h"
 
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "event_wait.h"
-#include "hardware/clock.h"
-#include "hardware/graphics_memory.h"
-#include "hardware/sound_board.h"
-#include "host/input/host_keys.h"
-#include "host/input/input_events.h"
-#include "host/input/key_map.h"
-#include "host/output/picture_changes.h"
-#include "host/output/screenshot.h"
-#include "host/pause.h"
 #include "host/window_module.h"
 #include "present_path.h"
 #include "sdl_audio.h"
@@ -39,10 +31,10 @@ struct Window {
     bool fullscreen = false;
     uint64_t start_counter = 0;
     uint64_t counter_hz = 1;
-    std::vector<uint32_t> picture;
-    // What the last picture was made from: only the bands that changed are drawn
-    // again, and an unchanged machine not at all.
-    PictureWatch picture_watch;
+    const uint32_t* picture = nullptr; // the host's composed picture, at the last show
+    bool held = false;                 // the machine is paused: its clock stands
+    uint64_t held_since = 0;
+    std::vector<SDL_Event> pending; // the event a wait found, not yet handed up
     // Where the only GL is a software rasteriser, the window's own surface with
     // updated rectangles costs a fraction of the GL renderer (no texture upload,
     // no rasteriser threads): the picture is scaled into it here.
@@ -51,12 +43,7 @@ struct Window {
     std::vector<int> column_map;    // window column -> picture column, for its width
     int skipped_presents = 0;       // in a row, while behind the real clock
     uint64_t let_go_ns = 0;         // lags too long to catch up, let go (pauses not counted)
-    uint8_t lines = 0;
-    bool pad_pause_held = false; // a controller's pause input was held at the last look
-    bool pad_help_held = false;  // a controller's Back was held at the last look
-    // The text the host's layout types for a key the player moved elsewhere is not
-    // the text of the game's key it now gives: that key's own character is used.
-    bool drop_next_text = false;
+    bool redraw = false;            // the window needs its picture again (resized, fullscreen)
     std::vector<SDL_GameController*> controllers;
     bool audio = false;
 };
@@ -98,9 +85,9 @@ void sleep_until_ns(uint64_t earliest, uint64_t due) {
 // catches up is still shown every few frames.
 constexpr int max_skipped_presents = 4;
 
-bool skip_this_present() {
-    if (pause_state.paused) return false; // machine time stands, the real clock runs on
-    bool behind = real_now_ns() >= vsync_time_ns(machine_clock.vsync_count + 1);
+bool skip_this_present(uint64_t next_vsync_ns) {
+    if (win.held) return false; // machine time stands, the real clock runs on
+    bool behind = real_now_ns() >= next_vsync_ns;
     if (!behind || win.skipped_presents >= max_skipped_presents) {
         win.skipped_presents = 0;
         return false;
@@ -112,105 +99,36 @@ bool skip_this_present() {
 void toggle_fullscreen() {
     win.fullscreen = !win.fullscreen;
     SDL_SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    win.picture_watch.dirty = true;
+    win.redraw = true;
 }
 
-ControllerReading reading_of(SDL_GameController* c) {
-    return {c,
-            [](void* p, int n) {
-                auto b = static_cast<SDL_GameControllerButton>(n);
-                return SDL_GameControllerGetButton(static_cast<SDL_GameController*>(p), b) != 0;
-            },
-            [](void* p, int n) {
-                auto a = static_cast<SDL_GameControllerAxis>(n);
-                return static_cast<int>(
-                    SDL_GameControllerGetAxis(static_cast<SDL_GameController*>(p), a));
-            }};
-}
-
-uint8_t controller_lines() {
-    uint8_t l = 0;
-    for (auto* c : win.controllers) l |= controller_lines_held(input_map, reading_of(c));
-    return l;
-}
-
-void toggle_pause(uint64_t frame, const char* why) {
-    if (pause_state.paused)
-        pause_end(frame, real_now_ns());
-    else
-        pause_begin(frame, real_now_ns(), why);
-    win.picture_watch.dirty = true;
-}
-
-// A controller's pause input pressed (not held on from before) toggles the pause, its
-// Back (Select) button the keys help.
-void look_at_pad_pause(uint64_t frame) {
-    bool held = false, back = false;
-    for (auto* c : win.controllers) {
-        held = held || controller_pause_held(input_map, reading_of(c));
-        back = back || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_BACK);
-    }
-    if (held && !win.pad_pause_held) toggle_pause(frame, "the controller's pause");
-    win.pad_pause_held = held;
-    if (back && !win.pad_help_held) {
-        pause_help_toggle(frame, real_now_ns());
-        win.picture_watch.dirty = true;
-    }
-    win.pad_help_held = back;
-}
-
-void present();
-
-// One event of the window: the window's own keys, the pause, the game's keys through
-// the player's map with their text, controllers coming and going, the focus.
-void take_event(const SDL_Event& ev, std::vector<InputEvent>& out, uint64_t frame,
-                TypedKeyPairing& pairing) {
+// One event of the window as the host hears it: the window's own Alt+Enter kept here,
+// the keys by scancode (their repeats left out: the machine's keyboard repeats by
+// itself), one ASCII character of typed text, controllers coming and going, the focus.
+void take_event(const SDL_Event& ev, std::vector<DeviceEvent>& out) {
     switch (ev.type) {
-    case SDL_QUIT: out.push_back({frame, InputKind::quit, 0, 0, 0}); break;
+    case SDL_QUIT: out.push_back({DeviceEventKind::close, 0, false, false, 0}); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const auto& k = ev.key.keysym;
         bool down = ev.type == SDL_KEYDOWN;
         if (down && (k.mod & KMOD_ALT) &&
             (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
-            if (!ev.key.repeat) toggle_fullscreen();
-            break;
-        }
-        if (k.scancode == SDL_SCANCODE_F12) {
-            if (down && !ev.key.repeat) take_screenshot(win.square_pixels, frame);
-            break;
-        }
-        if (k.scancode == SDL_SCANCODE_F1) { // the keys help, the window's own
-            if (down && !ev.key.repeat) {
-                pause_help_toggle(frame, real_now_ns());
-                win.picture_watch.dirty = true;
+            if (!ev.key.repeat) {
+                toggle_fullscreen();
+                out.push_back({DeviceEventKind::redraw, 0, false, false, 0});
             }
             break;
         }
-        if (ev.key.repeat) break; // the machine's keyboard repeats by itself
-        if (k.scancode < 0 || k.scancode >= host_scancode_count) break;
-        if (input_map.pauses[k.scancode]) {
-            if (down) toggle_pause(frame, "the pause key");
-            break;
-        }
-        int scan = input_map.scan_of[k.scancode];
-        if (scan < 0) break;
-        pair_key(pairing, out, frame, static_cast<uint8_t>(scan), down, (k.mod & KMOD_SHIFT) != 0);
-        if (down) {
-            const HostKey* today = host_key_by_sdl_scancode(k.scancode);
-            win.drop_next_text = !today || today->scan != scan;
-            if (win.drop_next_text) pairing.waiting = -1;
-        }
+        if (ev.key.repeat || k.scancode < 0 || k.scancode > 0xFFFF) break;
+        out.push_back({DeviceEventKind::key, static_cast<uint16_t>(k.scancode), down,
+                       (k.mod & KMOD_SHIFT) != 0, 0});
         break;
     }
     case SDL_TEXTINPUT: {
         const auto* t = reinterpret_cast<const unsigned char*>(ev.text.text);
         if (t[0] == 0 || t[0] >= 0x80 || t[1] != 0) break; // one ASCII character only
-        if (win.drop_next_text) {
-            win.drop_next_text = false;
-            break;
-        }
-        pair_text(pairing, out, frame, t[0]);
+        out.push_back({DeviceEventKind::text, 0, false, false, t[0]});
         break;
     }
     case SDL_CONTROLLERDEVICEADDED: {
@@ -229,51 +147,51 @@ void take_event(const SDL_Event& ev, std::vector<InputEvent>& out, uint64_t fram
         }
         break;
     case SDL_WINDOWEVENT:
-        win.picture_watch.dirty = true;
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input_map.pause_on_focus_loss &&
-            !pause_state.paused)
-            toggle_pause(frame, "the window lost the focus");
+        out.push_back({DeviceEventKind::redraw, 0, false, false, 0});
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            out.push_back({DeviceEventKind::focus_lost, 0, false, false, 0});
         break;
     default: break;
     }
 }
 
-// The machine is held here, between two vertical syncs, until the pause ends: no
-// machine time passes and the speaker is silent. Keys let go meanwhile still reach
-// the game afterwards (none stays held), keys pressed meanwhile do not; closing the
-// window ends the pause and the run. The real time that went by is forgotten.
-void hold_while_paused(std::vector<InputEvent>& out, uint64_t frame) {
-    uint64_t held_since = real_now_ns();
-    sdl_audio_pause(true);
-    present();
-    while (pause_state.paused) {
-        SDL_Event ev;
-        if (wait_event_polling(ev, 100)) {
-            std::vector<InputEvent> meanwhile;
-            TypedKeyPairing pairing;
-            take_event(ev, meanwhile, frame, pairing);
-            for (const auto& e : meanwhile)
-                if (e.kind == InputKind::key_up || e.kind == InputKind::quit) out.push_back(e);
-            if (ev.type == SDL_QUIT) pause_end(frame, real_now_ns());
-        }
-        look_at_pad_pause(frame);
-        present();
-    }
-    forgotten_lag_ns += real_now_ns() - held_since;
-    sdl_audio_pause(false);
-    win.picture_watch.dirty = true; // the label goes at this frame's picture
+void poll_events(std::vector<DeviceEvent>& out) {
+    for (const SDL_Event& ev : win.pending) take_event(ev, out);
+    win.pending.clear();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) take_event(ev, out);
 }
 
-void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
+bool wait_event(int timeout_ms) {
+    if (!win.pending.empty()) return true;
     SDL_Event ev;
-    TypedKeyPairing pairing;
-    while (SDL_PollEvent(&ev)) take_event(ev, out, frame, pairing);
-    look_at_pad_pause(frame);
-    if (pause_state.paused) hold_while_paused(out, frame);
-    uint8_t l = controller_lines();
-    if (l != win.lines) {
-        win.lines = l;
-        out.push_back({frame, InputKind::joystick, 0, 0, l});
+    if (!wait_event_polling(ev, timeout_ms)) return false;
+    win.pending.push_back(ev);
+    return true;
+}
+
+void read_controllers(std::vector<ControllerState>& out) {
+    for (auto* c : win.controllers) {
+        ControllerState s{};
+        for (int n = 0; n < controller_button_count; n++)
+            s.button[n] =
+                SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(n)) != 0;
+        for (int n = 0; n < controller_axis_count; n++)
+            s.axis[n] = SDL_GameControllerGetAxis(c, static_cast<SDL_GameControllerAxis>(n));
+        out.push_back(s);
+    }
+}
+
+// Held, the speaker is silent and the real time that goes by is forgotten.
+void hold(bool held) {
+    if (held == win.held) return;
+    win.held = held;
+    if (held) {
+        win.held_since = real_now_ns();
+        sdl_audio_pause(true);
+    } else {
+        forgotten_lag_ns += real_now_ns() - win.held_since;
+        sdl_audio_pause(false);
     }
 }
 
@@ -350,23 +268,22 @@ void present_surface(PictureChanges changes) {
         SDL_UpdateWindowSurfaceRects(win.window, rects, n);
 }
 
-void present() {
-    if (skip_this_present()) return;
-    if (win.picture_watch.dirty) win.surface = nullptr; // redrawn whole, borders too
-    PictureChanges changes;
-    picture_changes(win.picture_watch, changes);
-    if (changes.count == 0) return;
-    compose_changed_bands(win.picture.data(), changes);
-    // On the window's copy only; the bands not composed again keep it from before (a
-    // pause that begins or ends makes the watch dirty, so every band is drawn then).
-    if (pause_state.help)
-        pause_draw_help(win.picture.data(), input_map);
-    else if (pause_state.paused)
-        pause_draw_label(win.picture.data());
+bool show(const ShownPicture& p) {
+    if (skip_this_present(p.next_vsync_ns)) return false;
+    win.picture = p.rgb;
+    PictureChanges changes = p.changes;
+    if (p.whole || win.redraw) {
+        win.surface = nullptr; // redrawn whole, borders too
+        win.redraw = false;
+        for (bool& b : changes.band) b = true;
+        changes.count = picture_bands;
+    }
+    if (changes.count == 0) return true;
     if (win.surface_path)
         present_surface(changes);
     else
         present_texture(changes);
+    return true;
 }
 
 bool controller_connected() {
@@ -472,15 +389,15 @@ bool open_window(const HostOptions& o, std::string& error) {
     if (win.renderer)
         win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888,
                                         SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
-    win.picture.assign(screen_width * screen_height, 0);
+    win.picture = nullptr;
+    win.held = false;
+    win.pending.clear();
     if (o.fullscreen) toggle_fullscreen();
     SDL_StartTextInput();
     win.start_counter = SDL_GetPerformanceCounter();
     forgotten_lag_ns = 0;
     win.let_go_ns = 0;
     win.counter_hz = SDL_GetPerformanceFrequency();
-    win.pad_pause_held = false;
-    win.pad_help_held = false;
     win.audio = sdl_audio_open(real_now_ns);
     if (!win.audio) std::fprintf(stderr, "zelb: no sound: %s\n", SDL_GetError());
     return true;
@@ -491,8 +408,11 @@ bool open_window(const HostOptions& o, std::string& error) {
 HostBackend sdl_backend() {
     HostBackend b{};
     b.name = "sdl";
-    b.poll_input = poll_input;
-    b.present = present;
+    b.poll_events = poll_events;
+    b.read_controllers = read_controllers;
+    b.wait_event = wait_event;
+    b.show = show;
+    b.hold = hold;
     b.open = open_window;
     b.real_time_paced = true;
     b.sleep_until_ns = sleep_until_ns;

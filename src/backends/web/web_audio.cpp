@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "host/output/audio_follow.h"
@@ -22,6 +23,7 @@ struct WebAudio {
     AudioFollow follow;
     std::vector<int16_t> samples;
     std::vector<float> out;
+    bool held = false;
 };
 WebAudio web_audio;
 } // namespace
@@ -31,6 +33,10 @@ void web_audio_start(uint64_t (*real_now_ns)()) {
     web_audio.real_clock = real_now_ns;
 }
 
+void web_audio_hold(bool held) {
+    web_audio.held = held;
+}
+
 // The next frames of sound as floats in -1..1, for the page's audio callback; nullptr
 // before the machine has come up.
 extern "C" EMSCRIPTEN_KEEPALIVE float* web_audio_render(int frames) {
@@ -38,6 +44,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE float* web_audio_render(int frames) {
     if (!a.real_clock || frames <= 0) return nullptr;
     a.samples.resize(static_cast<size_t>(frames));
     a.out.resize(static_cast<size_t>(frames));
+    if (a.held) {
+        std::fill(a.out.begin(), a.out.end(), 0.0f);
+        return a.out.data();
+    }
     uint64_t now = a.real_clock();
     audio_follow(a.follow, now, latency_ns);
     audio_render(a.samples.data(), a.samples.size(), ns_from_samples(a.follow.rendered_frames));

@@ -5,3 +5,5 @@
 
 // Starts following the real clock for the page's audio callback.
 void web_audio_start(uint64_t (*real_now_ns)());
+// While the machine is paused the page's sound is silent and follows nothing.
+void web_audio_hold(bool held);

@@ -1,5 +1,6 @@
-// The browser backend: the page hands over its keys and controllers, the picture goes
-// to its canvas when it changed, and real time paces machine time by sleeping through
+// The browser backend: the page hands over its keys (by their place, KeyboardEvent.code),
+// typed characters, controllers and the focus lost, the host's picture goes to its
+// canvas where it changed, and real time paces machine time by sleeping through
 // emscripten_sleep, which gives the browser its turn at least once a vertical sync.
 #include "web_backend.h"
 
@@ -13,37 +14,29 @@
 
 #include "hardware/clock.h"
 #include "hardware/graphics_memory.h"
-#include "hardware/sound_board.h"
 #include "host/files/png_write.h"
 #include "host/input/host_keys.h"
-#include "host/input/input_events.h"
-#include "host/output/picture_changes.h"
 #include "host/output/screenshot.h"
 #include "web_audio.h"
 #include "web_page.h"
 
 namespace {
 
-// A key as the page delivered it, waiting for the next vertical sync.
-struct PageKey {
-    const HostKey* key; // nullptr: F12
-    bool down;
-    bool shift;
-    uint8_t chr; // the character the player's layout types with it (0: none)
-};
+constexpr uint16_t f12_key = 69; // F12 by its USB HID usage id, as SDL numbers it
+constexpr uint16_t f1_key = 58;  // F1, the keys help
 
 struct Page {
     bool square_pixels = false;
     double start_ms = 0;
     uint64_t forgotten_lag_ns = 0;
-    bool yielded = false; // the browser had its turn since the last vertical sync
-    std::vector<PageKey> keys;
+    bool yielded = false;            // the browser had its turn since the last vertical sync
+    std::vector<DeviceEvent> events; // as the page delivered them, for the next look
     char key_code[32] = {};
-    std::vector<uint32_t> picture, shown; // the new picture and the one on the canvas
-    std::vector<uint8_t> rgba;            // the canvas's pixels
+    std::vector<uint32_t> shown; // the picture on the canvas
+    std::vector<uint8_t> rgba;   // the canvas's pixels
     bool drawn = false;
-    PictureWatch picture_watch;
-    uint8_t lines = 0;
+    bool held = false; // the machine is paused: its clock stands, the sound is silent
+    uint64_t held_since = 0;
 };
 Page page;
 
@@ -93,51 +86,51 @@ void screenshot(uint64_t frame) {
                  static_cast<unsigned long long>(frame));
 }
 
-uint8_t controller_lines() {
-    int pad = web_page_gamepad_lines();
-    uint8_t l = 0;
-    if (pad & web_pad_up) l |= joy_up;
-    if (pad & web_pad_down) l |= joy_down;
-    if (pad & web_pad_left) l |= joy_left;
-    if (pad & web_pad_right) l |= joy_right;
-    if (pad & web_pad_a) l |= joy_trigger_1;
-    if (pad & web_pad_b) l |= joy_trigger_2;
-    return l;
+void poll_events(std::vector<DeviceEvent>& out) {
+    out.insert(out.end(), page.events.begin(), page.events.end());
+    page.events.clear();
 }
 
-void poll_input(std::vector<InputEvent>& out, uint64_t frame) {
-    TypedKeyPairing pairing;
-    for (const auto& k : page.keys) {
-        if (!k.key) {
-            screenshot(frame);
-            continue;
-        }
-        pair_key(pairing, out, frame, k.key->scan, k.down, k.shift);
-        if (k.down && k.chr) pair_text(pairing, out, frame, k.chr);
+// The page's events come while it has its turn: looked for every 20 ms.
+bool wait_event(int timeout_ms) {
+    const double until = emscripten_get_now() + timeout_ms;
+    while (page.events.empty()) {
+        if (emscripten_get_now() >= until) return false;
+        emscripten_sleep(20);
+        page.yielded = true;
     }
-    page.keys.clear();
-    uint8_t l = controller_lines();
-    if (l != page.lines) {
-        page.lines = l;
-        out.push_back({frame, InputKind::joystick, 0, 0, l});
+    return true;
+}
+
+// The page's controllers in the standard mapping, read into SDL's numbering of the
+// buttons and axes, so that they go through the same map as the window's.
+void read_controllers(std::vector<ControllerState>& out) {
+    constexpr int most = 4;
+    int values[most * web_pad_values];
+    int n = web_page_gamepad_states(values, most);
+    for (int i = 0; i < n; i++) {
+        const int* v = values + i * web_pad_values;
+        ControllerState c{};
+        for (int b = 0; b < controller_button_count; b++) c.button[b] = v[b] != 0;
+        for (int a = 0; a < controller_axis_count; a++)
+            c.axis[a] =
+                static_cast<int16_t>(std::clamp(v[controller_button_count + a], -32768, 32767));
+        out.push_back(c);
     }
 }
 
-// Only the rows that changed since the last picture go to the canvas: the bands whose
-// sources changed are composed again, and of those only the rows that look different
-// are converted and handed to the page (nothing at all when the picture stands still).
-void present() {
+// Only the rows that changed since the last picture go to the canvas: of the bands the
+// host composed again, only the rows that look different are converted and handed to
+// the page (nothing at all when the picture stands still).
+bool show(const ShownPicture& p) {
     int first = 0, last = 0; // the changed rows, first .. last - 1
-    PictureChanges changes;
-    picture_changes(page.picture_watch, changes);
-    if (changes.count > 0) {
-        compose_changed_bands(page.picture.data(), changes);
+    if (p.changes.count > 0) {
         first = screen_height;
         for (int b = 0; b < picture_bands; b++) {
-            if (!changes.band[b]) continue;
+            if (!p.changes.band[b]) continue;
             for (int y = b * band_rows; y < (b + 1) * band_rows; y++) {
                 const size_t row = static_cast<size_t>(y) * screen_width;
-                const uint32_t* now = &page.picture[row];
+                const uint32_t* now = &p.rgb[row];
                 uint32_t* shown = &page.shown[row];
                 if (page.drawn && std::equal(now, now + screen_width, shown)) continue;
                 first = std::min(first, y);
@@ -145,10 +138,10 @@ void present() {
                 std::copy(now, now + screen_width, shown);
                 uint8_t* out = &page.rgba[4 * row];
                 for (int x = 0; x < screen_width; x++) {
-                    uint32_t p = now[x];
-                    out[4 * x] = static_cast<uint8_t>(p >> 16);
-                    out[4 * x + 1] = static_cast<uint8_t>(p >> 8);
-                    out[4 * x + 2] = static_cast<uint8_t>(p);
+                    uint32_t px = now[x];
+                    out[4 * x] = static_cast<uint8_t>(px >> 16);
+                    out[4 * x + 1] = static_cast<uint8_t>(px >> 8);
+                    out[4 * x + 2] = static_cast<uint8_t>(px);
                     out[4 * x + 3] = 255;
                 }
             }
@@ -156,11 +149,22 @@ void present() {
         if (last == 0) first = 0;
         page.drawn = true;
     }
-    web_page_present(page.rgba.data(), first, last,
-                     static_cast<uint32_t>(machine_clock.vsync_count));
+    web_page_present(page.rgba.data(), first, last, static_cast<uint32_t>(p.frame));
     // A game behind the real clock never sleeps; the page still gets its turn.
     if (!page.yielded) emscripten_sleep(0);
     page.yielded = false;
+    return true;
+}
+
+// Held, the sound is silent and the real time that goes by is forgotten.
+void hold(bool held) {
+    if (held == page.held) return;
+    page.held = held;
+    web_audio_hold(held);
+    if (held)
+        page.held_since = real_now_ns();
+    else
+        page.forgotten_lag_ns += real_now_ns() - page.held_since;
 }
 
 bool controller_connected() {
@@ -179,24 +183,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* web_key_code_buffer() {
     return page.key_code;
 }
 
+// A key the machine's keyboard has no place for is left out, with its text, except
+// F12, the host's picture key, and F1, its keys help.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int down, int chr, int shift) {
     page.key_code[sizeof page.key_code - 1] = 0;
     std::string_view code(page.key_code);
+    uint16_t id;
     if (code == "F12") {
-        if (down) page.keys.push_back({nullptr, true, false, 0});
-        return;
+        id = f12_key;
+    } else if (code == "F1") {
+        id = f1_key;
+    } else {
+        const HostKey* key = host_key_by_dom_code(code);
+        if (!key || key->sdl_scancode < 0) return;
+        id = static_cast<uint16_t>(key->sdl_scancode);
     }
-    const HostKey* key = host_key_by_dom_code(code);
-    if (!key) return;
-    uint8_t typed = chr >= 0x20 && chr < 0x7F ? static_cast<uint8_t>(chr) : 0;
-    page.keys.push_back({key, down != 0, shift != 0, typed});
+    page.events.push_back({DeviceEventKind::key, id, down != 0, shift != 0, 0});
+    if (down && chr >= 0x20 && chr < 0x7F)
+        page.events.push_back({DeviceEventKind::text, 0, false, false, static_cast<uint8_t>(chr)});
+}
+
+// The page lost the focus or was hidden (its held keys have been let go before this).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_focus_lost() {
+    page.events.push_back({DeviceEventKind::focus_lost, 0, false, false, 0});
 }
 
 namespace {
 bool open_page(const HostOptions& o, std::string&) {
     page = Page{};
     page.square_pixels = o.square_pixels;
-    page.picture.assign(screen_width * screen_height, 0);
     page.shown.assign(screen_width * screen_height, 0);
     page.rgba.assign(screen_width * screen_height * 4, 0);
     page.start_ms = emscripten_get_now();
@@ -211,8 +226,12 @@ HostBackend web_backend() {
     b.name = "web";
     b.open = open_page;
     b.real_time_paced = true;
-    b.poll_input = poll_input;
-    b.present = present;
+    b.poll_events = poll_events;
+    b.read_controllers = read_controllers;
+    b.wait_event = wait_event;
+    b.show = show;
+    b.hold = hold;
+    b.take_screenshot = screenshot;
     b.sleep_until_ns = sleep_until_ns;
     b.controller_connected = controller_connected;
     b.flush_storage = flush_storage;

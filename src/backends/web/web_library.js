@@ -11,24 +11,29 @@ mergeInto(LibraryManager.library, {
                         frame);
   },
 
-  // Standard mapping: buttons 12..15 are the cross, 0 and 1 the two triggers; the
-  // left stick counts past half way.
-  web_page_gamepad_lines: function () {
-    var lines = 0;
+  // The standard mapping read into SDL's numbering: buttons A, B, X, Y, Back, Guide,
+  // Start, the two sticks, the two shoulders and the cross; axes the two sticks and
+  // the two triggers (the standard mapping's buttons 6 and 7).
+  web_page_gamepad_states: function (out, most) {
+    var fromButton = [0, 1, 2, 3, 8, 16, 9, 10, 11, 4, 5, 12, 13, 14, 15];
     var pads = navigator.getGamepads ? navigator.getGamepads() : [];
-    for (var i = 0; i < pads.length; i++) {
+    var n = 0;
+    for (var i = 0; i < pads.length && n < most; i++) {
       var p = pads[i];
       if (!p || !p.connected) continue;
-      var b = function (n) { return p.buttons.length > n && p.buttons[n].pressed; };
-      var ax = p.axes.length > 0 ? p.axes[0] : 0, ay = p.axes.length > 1 ? p.axes[1] : 0;
-      if (b(12) || ay < -0.5) lines |= 1;
-      if (b(13) || ay > 0.5) lines |= 2;
-      if (b(14) || ax < -0.5) lines |= 4;
-      if (b(15) || ax > 0.5) lines |= 8;
-      if (b(0)) lines |= 16;
-      if (b(1)) lines |= 32;
+      var at = (out >> 2) + n * 21;
+      var pressed = function (k) { return p.buttons.length > k && p.buttons[k].pressed; };
+      var value = function (k) { return p.buttons.length > k ? p.buttons[k].value : 0; };
+      for (var b = 0; b < 15; b++) HEAP32[at + b] = pressed(fromButton[b]) ? 1 : 0;
+      for (var a = 0; a < 4; a++) {
+        var v = p.axes.length > a ? p.axes[a] : 0;
+        HEAP32[at + 15 + a] = Math.max(-32768, Math.min(32767, Math.round(v * 32767)));
+      }
+      HEAP32[at + 19] = Math.round(value(6) * 32767);
+      HEAP32[at + 20] = Math.round(value(7) * 32767);
+      n++;
     }
-    return lines;
+    return n;
   },
 
   web_page_gamepad_connected: function () {

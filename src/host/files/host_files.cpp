@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/run_session.h"
-
 namespace {
+
+void (*storage_flush)() = nullptr;
 
 // Writes all of text to fd; false with errno set when the disk refuses.
 bool write_all(int fd, const std::string& text) {
@@ -142,7 +142,11 @@ void flush_to_storage(const std::string& path) {
         fsync(dir);
         close(dir);
     }
-    if (run_session.backend.flush_storage) run_session.backend.flush_storage();
+    if (storage_flush) storage_flush();
+}
+
+void storage_flush_set(void (*flush)()) {
+    storage_flush = flush;
 }
 
 bool is_terminal(std::FILE* f) {

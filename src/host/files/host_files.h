@@ -24,6 +24,9 @@ bool replace_file(const std::string& path, const std::string& text, std::string&
 // Makes what was written at path (a rename or a new file) reach lasting storage with
 // the folder that holds it.
 void flush_to_storage(const std::string& path);
+// Storage that needs an explicit write after the file system's own sync (the browser's)
+// gives its way at power-on; nullptr: that sync is all.
+void storage_flush_set(void (*flush)());
 
 // Whether f writes to a terminal (which then shows colours and cursor moves).
 bool is_terminal(std::FILE* f);

@@ -3,59 +3,15 @@
 #include "key_map.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "hardware/scan_codes.h"
 #include "host_keys.h"
 #include "input_events.h"
+#include "key_names.h"
 
 namespace {
-
-constexpr int pause_scancode = 72; // the host's Pause key
-
-struct ControllerName {
-    const char* name;
-    ControllerInput input;
-};
-// SDL's game controller buttons and axes by number (SDL_GameControllerButton, ..Axis).
-constexpr ControllerName controller_names[] = {
-    {"A", {false, 0, 0}},
-    {"B", {false, 1, 0}},
-    {"X", {false, 2, 0}},
-    {"Y", {false, 3, 0}},
-    {"Back", {false, 4, 0}},
-    {"Guide", {false, 5, 0}},
-    {"Start", {false, 6, 0}},
-    {"LeftStick", {false, 7, 0}},
-    {"RightStick", {false, 8, 0}},
-    {"LeftShoulder", {false, 9, 0}},
-    {"RightShoulder", {false, 10, 0}},
-    {"DPadUp", {false, 11, 0}},
-    {"DPadDown", {false, 12, 0}},
-    {"DPadLeft", {false, 13, 0}},
-    {"DPadRight", {false, 14, 0}},
-    {"LeftStickLeft", {true, 0, -1}},
-    {"LeftStickRight", {true, 0, 1}},
-    {"LeftStickUp", {true, 1, -1}},
-    {"LeftStickDown", {true, 1, 1}},
-    {"RightStickLeft", {true, 2, -1}},
-    {"RightStickRight", {true, 2, 1}},
-    {"RightStickUp", {true, 3, -1}},
-    {"RightStickDown", {true, 3, 1}},
-    {"LeftTrigger", {true, 4, 1}},
-    {"RightTrigger", {true, 5, 1}},
-};
-
-// The joystick's lines, in bit order, and what gives each by default.
-constexpr const char* line_names[controller_line_count] = {"up",    "down",     "left",
-                                                           "right", "button_1", "button_2"};
-const std::vector<std::string> default_line_inputs[controller_line_count] = {
-    {"DPadUp", "LeftStickUp"},
-    {"DPadDown", "LeftStickDown"},
-    {"DPadLeft", "LeftStickLeft"},
-    {"DPadRight", "LeftStickRight"},
-    {"A"},
-    {"B"}};
 
 // A stick or trigger counts as pushed beyond half its way.
 constexpr int axis_threshold = 16000;
@@ -84,44 +40,6 @@ bool any_held(const std::vector<ControllerInput>& inputs, const ControllerReadin
 } // namespace
 
 InputMap input_map = default_input_map();
-
-bool default_pause_key(int sdl_scancode) {
-    return sdl_scancode == pause_scancode;
-}
-
-int game_key_by_name(const std::string& name) {
-    if (same_key_name(name, "FIRE")) return key::space;
-    return scan_code_by_name(name);
-}
-
-int controller_line_by_name(const std::string& name) {
-    for (int i = 0; i < controller_line_count; i++)
-        if (same_key_name(name, line_names[i])) return i;
-    return -1;
-}
-
-bool controller_input_by_name(const std::string& name, ControllerInput& input) {
-    for (const auto& c : controller_names)
-        if (same_key_name(name, c.name)) {
-            input = c.input;
-            return true;
-        }
-    return false;
-}
-
-std::string default_controller_text() {
-    std::string t;
-    for (int i = 0; i < controller_line_count; i++) {
-        t += std::string(line_names[i]) + " =";
-        const char* sep = " ";
-        for (const auto& n : default_line_inputs[i]) {
-            t += sep + n;
-            sep = ", ";
-        }
-        t += "\n";
-    }
-    return t;
-}
 
 InputMap default_input_map() {
     Settings defaults;
@@ -221,7 +139,8 @@ InputMap build_input_map(const Settings& s, std::vector<std::string>& messages) 
                                     (lost_name ? lost_name : "its key") +
                                     ", which now has no host key");
     }
-    for (int i = 0; i < controller_line_count; i++) m.lines[i] = inputs_of(default_line_inputs[i]);
+    for (int i = 0; i < controller_line_count; i++)
+        m.lines[i] = inputs_of(default_line_input_names(i));
     std::vector<bool> line_replaced(controller_line_count, false);
     auto check_inputs = [&](const std::vector<std::string>& names, int line,
                             const std::string& key) {
@@ -258,4 +177,24 @@ uint8_t controller_lines_held(const InputMap& map, const ControllerReading& read
 
 bool controller_pause_held(const InputMap& map, const ControllerReading& reading) {
     return any_held(map.pause_inputs, reading);
+}
+
+std::string first_pause_input_name(const InputMap& map) {
+    for (size_t i = 0; i < host_key_count; i++) {
+        int sc = host_keys[i].sdl_scancode;
+        if (sc >= 0 && sc < host_scancode_count && map.pauses[sc]) return host_keys[i].name;
+    }
+    for (const auto& input : map.pause_inputs)
+        if (std::string name = controller_input_name(input); !name.empty()) return name;
+    return "";
+}
+
+void take_player_settings(HostOptions& options) {
+    Settings settings;
+    std::vector<std::string> messages;
+    std::string path = settings_file_path();
+    if (!path.empty()) read_settings(path, settings, messages);
+    apply_settings(settings, options);
+    input_map = build_input_map(settings, messages);
+    for (const auto& m : messages) std::fprintf(stderr, "zelb: %s\n", m.c_str());
 }

@@ -12,7 +12,7 @@
 
 #include "host_keys.h"
 #include "input_events.h"
-#include "key_map.h"
+#include "key_names.h"
 
 std::string settings_file_path() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -33,16 +33,6 @@ void apply_settings(const Settings& s, HostOptions& o) {
     o.fullscreen = o.fullscreen || s.fullscreen;
     o.square_pixels = o.square_pixels || s.square_pixels;
     if (o.volume < 0) o.volume = s.volume;
-}
-
-void take_player_settings(HostOptions& options) {
-    Settings settings;
-    std::vector<std::string> messages;
-    std::string path = settings_file_path();
-    if (!path.empty()) read_settings(path, settings, messages);
-    apply_settings(settings, options);
-    input_map = build_input_map(settings, messages);
-    for (const auto& m : messages) std::fprintf(stderr, "zelb: %s\n", m.c_str());
 }
 
 std::string default_settings_text() {

@@ -45,11 +45,6 @@ void read_settings(const std::string& path, Settings& settings, std::vector<std:
 // line did not give them itself.
 void apply_settings(const Settings& settings, HostOptions& options);
 
-// A run with a window: the player's settings file read, each of its faults one
-// "zelb: FILE:LINE: ..." line on stderr, its window and volume put into options where
-// the command line is silent, and its keys, controller and pause into input_map.
-void take_player_settings(HostOptions& options);
-
 // The file as --write-settings writes it: every key at its default with a comment.
 std::string default_settings_text();
 // Writes default_settings_text() to path, making its folder; never replaces a file

@@ -11,7 +11,7 @@
 
 #include "host_keys.h"
 #include "input_events.h"
-#include "key_map.h"
+#include "key_names.h"
 #include "settings.h"
 
 namespace {

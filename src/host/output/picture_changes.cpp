@@ -81,21 +81,6 @@ bool picture_changed(PictureWatch& watch) {
     return changes.count > 0;
 }
 
-int changed_band_runs(const PictureChanges& changes, int runs[picture_bands][2]) {
-    int n = 0;
-    for (int b = 0; b < picture_bands; b++) {
-        if (!changes.band[b]) continue;
-        if (n > 0 && runs[n - 1][1] == b) {
-            runs[n - 1][1] = b + 1;
-        } else {
-            runs[n][0] = b;
-            runs[n][1] = b + 1;
-            n++;
-        }
-    }
-    return n;
-}
-
 void compose_changed_bands(uint32_t* rgb, const PictureChanges& changes) {
     int runs[picture_bands][2];
     int n = changed_band_runs(changes, runs);

@@ -36,5 +36,19 @@ bool picture_changed(PictureWatch& watch);
 // Composes the changed bands of the monitor's picture into rgb (640x400 0xRRGGBB);
 // the other bands keep what rgb held.
 void compose_changed_bands(uint32_t* rgb, const PictureChanges& changes);
-// Runs of consecutive changed bands as [first, end) pairs, top to bottom.
-int changed_band_runs(const PictureChanges& changes, int runs[picture_bands][2]);
+// Runs of consecutive changed bands as [first, end) pairs, top to bottom (inline: the
+// window module draws by it too).
+inline int changed_band_runs(const PictureChanges& changes, int runs[picture_bands][2]) {
+    int n = 0;
+    for (int b = 0; b < picture_bands; b++) {
+        if (!changes.band[b]) continue;
+        if (n > 0 && runs[n - 1][1] == b) {
+            runs[n - 1][1] = b + 1;
+        } else {
+            runs[n][0] = b;
+            runs[n][1] = b + 1;
+            n++;
+        }
+    }
+    return n;
+}

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "hardware/chargen.h"
 #include "hardware/graphics_memory.h"
 #include "hardware/text_render.h"
-#include "text_layer_helpers.h"
+#include "host/files/chargen_file.h"
+#include "machine/text_layer_helpers.h"
 
 namespace {
 

@@ -65,7 +65,7 @@ TEST(TitleViewer, SeesOnlyItsLoanOfTheGamesOpenFiles) {
     EXPECT_EQ(others, 0);
     close(leaked);
     std::fclose(data);
-    host_finish();
+    run_end_finish();
 }
 
 TEST(TitleViewer, HeadlessAViewerThatNeverEndsIsStoppedAndThePicturesAreUntouched) {
@@ -73,29 +73,32 @@ TEST(TitleViewer, HeadlessAViewerThatNeverEndsIsStoppedAndThePicturesAreUntouche
     graphics_memory.planes[0][2][7] = 0x5A;
     uint64_t frames = machine_clock.vsync_count;
     std::string viewer = stand_in("sleeper", "exec sleep 1000\n");
+    EXPECT_EQ(run_session.headless_viewer_limit_ms, 10000u) << "a run's own limit";
+    run_session.headless_viewer_limit_ms = 50;
     testing::internal::CaptureStderr();
     bool shown = show_title_picture_from_loan(viewer.c_str());
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(shown) << "the game goes on as when the viewer fails";
-    EXPECT_EQ(said, "zelb: the title picture program did not end within 10 s; it was stopped\n");
+    EXPECT_EQ(said, "zelb: the title picture program did not end within 0.05 s; it was stopped\n");
     EXPECT_EQ(graphics_memory.planes[0][2][7], 0x5A);
     EXPECT_EQ(machine_clock.vsync_count, frames) << "no machine time passes meanwhile";
 }
 
 int polls = 0, presents = 0;
-void poll_until_closed(std::vector<InputEvent>& out, uint64_t frame) {
-    if (++polls == 20) out.push_back({frame, InputKind::quit, 0, 0, 0});
+void poll_until_closed(std::vector<DeviceEvent>& out) {
+    if (++polls == 20) out.push_back({DeviceEventKind::close, 0, false, false, 0});
 }
-void count_present() {
+bool count_present(const ShownPicture&) {
     presents++;
+    return true;
 }
 
 TEST(TitleViewer, TheWindowStaysAliveAndClosingItEndsAViewerThatIgnoresTheRequest) {
     ASSERT_TRUE(start_headless_machine());
     HostBackend window{};
     window.name = "test window";
-    window.poll_input = poll_until_closed;
-    window.present = count_present;
+    window.poll_events = poll_until_closed;
+    window.show = count_present;
     run_session.backend = window;
     polls = presents = 0;
     const std::string pid_file = testing::TempDir() + "stubborn.pid";

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "fft.h"
 #include "hardware/beeper.h"
 #include "hardware/clock.h"
 #include "host/output/audio_out.h"
-#include "sound_fixture.h"
+#include "sound/fft.h"
+#include "sound/sound_fixture.h"
 
 namespace {
 constexpr size_t fft_size = 16384;
