@@ -8,6 +8,7 @@
 
 #include "backends/sdl/event_wait.h"
 #include "backends/sdl/present_path.h"
+#include "backends/sdl/window_size.h"
 #include "packed_picture.h"
 #include "viewer_window.h"
 
@@ -31,7 +32,7 @@ void draw_surface(SDL_Window* window, const std::vector<uint32_t>& rgb) {
     SDL_UpdateWindowSurface(window);
 }
 
-// A window of the monitor's 4:3 shape, at twice the size where the desktop allows,
+// A window of the monitor's 4:3 shape, at the game's own window size (as large as fits),
 // until a key is pressed or the window is closed. As the game's window: GL where a
 // GPU runs it, else the window's own surface (one window, mapped once).
 int show_window(const uint32_t* picture) {
@@ -54,12 +55,12 @@ int show_window(const uint32_t* picture) {
         std::fputs(" (zelbpic --png OUT.png writes the picture)\n", stderr);
         return 1;
     }
-    int w = 640, h = 480;
+    // The size the game's window takes by default: the largest scale that fits.
+    int scale = 1;
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= 1280 && desktop.h >= 1000) {
-        w = 1280;
-        h = 960;
-    }
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        scale = fitting_window_scale(480, desktop.w, desktop.h);
+    const int w = 640 * scale, h = 480 * scale;
     bool gpu = machine_has_gpu();
     SDL_Window* window =
         SDL_CreateWindow("ZELBORAT title picture", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
