@@ -599,13 +599,13 @@ int tool_chapters(int argc, char** argv) {
     if (variety) print_variety(check);
     if (play && check.problems.empty()) {
         char* end = nullptr;
-        const long tries = std::strtol(argv[a - 1], &end, 10);
+        const long tries = std::strtol(argv[a], &end, 10);
         if (*end || tries < 0 || tries > 1000) {
             std::fprintf(stderr, "zelbtool chapters: '%s' is not a number of tries (0..1000)\n",
-                         argv[a - 1]);
+                         argv[a]);
             return 2;
         }
-        return chapters_play(path, static_cast<int>(tries), argc - a, argv + a);
+        return chapters_play(path, static_cast<int>(tries), argc - a - 1, argv + a + 1);
     }
     if (!check.problems.empty()) {
         std::fprintf(stderr, "%s: %zu problem%s\n", path, check.problems.size(),

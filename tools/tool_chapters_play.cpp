@@ -184,25 +184,35 @@ Steer bot_steer() {
     }
     if (best < 0) return plan(ball, {ball_start_x, ball_start_y}, 4, dangers);
     const Body& o = cs.bodies[best];
-    // The nearest hard thing to throw it at: a border or a hard wall.
-    int aim_x = o.x < 320 ? 0 : 640, aim_y = o.y;
-    int aim_d = std::min(o.x - field_left, field_right - o.x);
-    if (std::min(o.y - field_top, field_bottom - o.y) < aim_d) {
-        aim_d = std::min(o.y - field_top, field_bottom - o.y);
-        aim_x = o.x;
-        aim_y = o.y < 208 ? 0 : 400;
-    }
+    // The nearest hard thing to throw it at, a border or a hard wall, with no other
+    // wall in the way of the throw.
+    const auto blocked = [&](int16_t target, Point to) {
+        for (int16_t w = 1; w <= cs.wall_count; w++)
+            if (w != target && segment_hits(cs.walls[w], 8, {o.x, o.y}, to)) return true;
+        return false;
+    };
+    int aim_x = 0, aim_y = 0, aim_d = INT32_MAX;
+    const auto consider = [&](int16_t target, int x, int y, int d) {
+        if (d < aim_d && !blocked(target, {x, y})) {
+            aim_d = d;
+            aim_x = x;
+            aim_y = y;
+        }
+    };
+    consider(0, 0, o.y, o.x - field_left);
+    consider(0, 640, o.y, field_right - o.x);
+    consider(0, o.x, 0, o.y - field_top);
+    consider(0, o.x, 400, field_bottom - o.y);
     for (int16_t w = 1; w <= cs.wall_count; w++) {
         const Wall& wall = cs.walls[w];
         if (wall.kind != 1) continue;
         const int cx = std::clamp<int>(o.x, wall.left, wall.right);
         const int cy = std::clamp<int>(o.y, wall.top, wall.bottom);
-        const int d = std::abs(cx - o.x) + std::abs(cy - o.y);
-        if (d < aim_d) {
-            aim_d = d;
-            aim_x = cx;
-            aim_y = cy;
-        }
+        consider(w, cx, cy, std::abs(cx - o.x) + std::abs(cy - o.y));
+    }
+    if (aim_d == INT32_MAX) { // walled in on every side: the nearest border all the same
+        aim_x = o.x < 320 ? 0 : 640;
+        aim_y = o.y;
     }
     // Come from behind the object, never near the border, then charge through it.
     const int ax = aim_x - o.x, ay = aim_y - o.y;
@@ -289,10 +299,15 @@ Outcome play_once(int32_t& steps) {
 // the game does, until the balls are gone).
 constexpr uint64_t still_frames = 3000;
 constexpr uint64_t never_lost = UINT64_MAX;
+// Two seconds of play: the least a still ball should get before the first trouble.
+constexpr uint64_t trouble_frames = 113;
 
 struct StillRun {
     bool cleared = false;
     uint64_t first_loss = never_lost; // frames from the start to the first lost ball
+    // frames from the end of the first announcement to the first hostile piece or lost
+    // ball, whichever comes first
+    uint64_t first_trouble = never_lost;
 };
 
 StillRun leave_alone(int16_t n, uint16_t seed) {
@@ -304,11 +319,18 @@ StillRun leave_alone(int16_t n, uint16_t seed) {
     random_seed(seed);
     const uint64_t start = machine_clock.vsync_count;
     const auto frames = [start] { return machine_clock.vsync_count - start; };
+    uint64_t play_start = never_lost;
     while (game.balls_left > 0 && frames() < still_frames) {
         const int16_t balls = game.balls_left;
         if (!chapter_set_up()) break;
+        if (play_start == never_lost) play_start = frames();
         while (frames() < still_frames && !game_step()) {
+            if (run.first_trouble != never_lost) continue;
+            for (int16_t i = 1; i <= object_slots; i++)
+                if (chapter_state.bodies[i].kind == -1) run.first_trouble = frames() - play_start;
         }
+        if (run.first_trouble == never_lost && game.chapter == n && game.balls_left < balls)
+            run.first_trouble = frames() - play_start;
         if (game.chapter != n) {
             run.cleared = true;
             break;
@@ -337,8 +359,9 @@ constexpr uint64_t start_deadline = 56, start_watch = 150;
 
 // Frames from the end of the announcement until the ball, one direction held from
 // then on, is out of the start area; start_watch + 1 when it is lost first or never
-// gets out.
-uint64_t leave_start(int16_t n, int dir, uint16_t seed) {
+// gets out. `touched`: an object met the ball before it got out (or in vain).
+uint64_t leave_start(int16_t n, int dir, uint16_t seed, bool& touched) {
+    touched = false;
     keyboard_reset();
     game.chapter = n;
     game.balls_left = 3;
@@ -353,7 +376,9 @@ uint64_t leave_start(int16_t n, int dir, uint16_t seed) {
     if (dy > 0) keyboard_key_down(key::down, 0);
     uint64_t result = start_watch + 1;
     while (machine_clock.vsync_count - start <= start_watch) {
-        if (game_step()) break; // lost (or cleared) before it got out
+        const bool ended = game_step();
+        touched = touched || chapter_state.no_hit == 0;
+        if (ended) break; // lost (or cleared) before it got out
         const Body& ball = chapter_state.bodies[0];
         if (ball.x < start_left || ball.x >= start_right || ball.y < start_top ||
             ball.y >= start_bottom) {
@@ -381,9 +406,9 @@ struct PieceResult {
     int32_t counts[5] = {0, 0, 0, 0, 0};
     int64_t clear_steps = 0;
     int32_t still_clears = 0;
-    int32_t start_fails = 0;
+    int32_t start_fails = 0, start_knocked = 0;
     uint64_t start_worst = 0;
-    int32_t loss_count = 0; // followed by this many first-loss frames
+    int32_t loss_count = 0; // followed by this many frames: first loss, first trouble, ...
 };
 
 void run_piece(const Piece& p, const PlayOptions& o, PieceResult& r,
@@ -408,13 +433,19 @@ void run_piece(const Piece& p, const PlayOptions& o, PieceResult& r,
             const StillRun run = leave_alone(n, start_time_seed(o.still_from + k));
             if (run.cleared) r.still_clears++;
             losses.push_back(run.first_loss);
+            losses.push_back(run.first_trouble);
         }
     } else {
         game.step_frames = 3;
         for (int k = p.from; k < p.to; k++) {
             const int dir = k % 8, run = k / 8;
             const uint16_t seed = static_cast<uint16_t>(o.seed_base + 7 * n + 1009 * run + 1);
-            const uint64_t frames = leave_start(n, dir, seed);
+            bool touched = false;
+            const uint64_t frames = leave_start(n, dir, seed, touched);
+            if (touched) {
+                if (frames > start_deadline) r.start_knocked++;
+                continue;
+            }
             if (frames > start_deadline) r.start_fails++;
             r.start_worst = std::max(r.start_worst, frames);
         }
@@ -616,9 +647,20 @@ bool run_play_pieces(const PlayOptions& o, std::vector<ChapterFigures>& figures,
         f.clear_steps += r.clear_steps;
         f.still_clears += r.still_clears;
         f.start_fails += r.start_fails;
+        f.start_knocked += r.start_knocked;
         f.start_worst = std::max<unsigned long long>(f.start_worst, r.start_worst);
     }
-    for (int16_t n = o.first; n <= o.last; n++) figures[n].median_first_loss = median(losses[n]);
+    for (int16_t n = o.first; n <= o.last; n++) {
+        std::vector<uint64_t> loss, trouble;
+        for (size_t k = 0; k + 1 < losses[n].size(); k += 2) {
+            loss.push_back(losses[n][k]);
+            trouble.push_back(losses[n][k + 1]);
+        }
+        figures[n].median_first_loss = median(loss);
+        figures[n].median_first_trouble = median(trouble);
+        figures[n].short_trouble = int(std::count_if(
+            trouble.begin(), trouble.end(), [](uint64_t f) { return f < trouble_frames; }));
+    }
     return !failed;
 }
 
@@ -668,14 +710,19 @@ void print_report(const PlayOptions& o, const std::vector<ChapterFigures>& figur
             std::printf("  {\"chapter\": %d, \"cleared\": %d, \"rate\": %.1f, \"steps\": %lld, "
                         "\"clear_steps\": %lld, \"crashed\": %d, \"hostile\": %d, \"spark\": %d, "
                         "\"out_of_steps\": %d, \"still_clears\": %d, \"median_first_loss\": %s, "
-                        "\"start_fails\": %d, \"start_worst\": %llu}%s\n",
+                        "\"start_fails\": %d, \"start_worst\": %llu, \"median_first_trouble\": "
+                        "%s, \"trouble_within_2s\": %d, \"start_knocked\": %d}%s\n",
                         n, f.counts[0], percent(f.counts[0], o.tries),
                         f.counts[0] ? f.clear_steps / f.counts[0] : 0LL, f.clear_steps, f.counts[1],
                         f.counts[2], f.counts[3], f.counts[4], f.still_clears,
                         f.median_first_loss == never_lost
                             ? "null"
                             : std::to_string(f.median_first_loss).c_str(),
-                        f.start_fails, f.start_worst, n < last ? "," : "");
+                        f.start_fails, f.start_worst,
+                        f.median_first_trouble == never_lost
+                            ? "null"
+                            : std::to_string(f.median_first_trouble).c_str(),
+                        f.short_trouble, f.start_knocked, n < last ? "," : "");
         }
         std::printf(" ],\n \"bands\": [\n");
         int printed = 0, band_count = 0;
@@ -696,14 +743,16 @@ void print_report(const PlayOptions& o, const std::vector<ChapterFigures>& figur
                 o.tries, o.seed_base, o.still_runs, static_cast<unsigned long long>(still_frames),
                 o.still_from, o.starts);
     std::printf("chapter  cleared  steps  crashed  hostile  spark  out of steps  alone  first loss"
-                "  start worst  start fails\n");
+                "  start worst  start fails  knocked  first trouble  within 2 s\n");
     for (int16_t n = first; n && n <= last; n++) {
         const ChapterFigures& f = figures[n];
         if (!f.measured) continue;
-        std::printf("%7d  %3d/%-3d  %5lld  %7d  %7d  %5d  %12d  %5d  %10s  %11llu  %11d\n", n,
-                    f.counts[0], o.tries, f.counts[0] ? f.clear_steps / f.counts[0] : 0LL,
-                    f.counts[1], f.counts[2], f.counts[3], f.counts[4], f.still_clears,
-                    loss_text(f.median_first_loss).c_str(), f.start_worst, f.start_fails);
+        std::printf(
+            "%7d  %3d/%-3d  %5lld  %7d  %7d  %5d  %12d  %5d  %10s  %11llu  %11d  %7d  %13s  %10d\n",
+            n, f.counts[0], o.tries, f.counts[0] ? f.clear_steps / f.counts[0] : 0LL, f.counts[1],
+            f.counts[2], f.counts[3], f.counts[4], f.still_clears,
+            loss_text(f.median_first_loss).c_str(), f.start_worst, f.start_fails, f.start_knocked,
+            loss_text(f.median_first_trouble).c_str(), f.short_trouble);
     }
     for (int b = 0; b < bands; b++)
         if (band_size[b])

@@ -23,8 +23,14 @@ struct ChapterFigures {
     long long clear_steps = 0;
     int still_clears = 0;
     unsigned long long median_first_loss = UINT64_MAX; // none lost
-    int start_fails = 0;                               // start runs not out within 56 frames
-    unsigned long long start_worst = 0;                // frames of the slowest start run
+    // Start runs not out within 56 frames: with the ball untouched (the field's fault),
+    // and after an object met it.
+    int start_fails = 0, start_knocked = 0;
+    unsigned long long start_worst = 0; // frames of the slowest untouched start run
+    // Left alone: frames of play to the first hostile piece or lost ball (median), and
+    // the runs where that came within two seconds.
+    unsigned long long median_first_trouble = UINT64_MAX;
+    int short_trouble = 0;
 };
 
 // The headless machine with a copy of the chapter file where the game looks for it,
