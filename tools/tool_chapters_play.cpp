@@ -862,6 +862,14 @@ int chapters_merge(int argc, char** argv) {
                 c.start_fails = int(x[7]);
                 c.start_worst = static_cast<unsigned long long>(x[8]);
                 c.median_first_loss = x[9] < 0 ? never_lost : static_cast<unsigned long long>(x[9]);
+                long long trouble = -1, short_trouble = 0, knocked = 0;
+                json_number(line, "median_first_trouble", trouble);
+                json_number(line, "trouble_within_2s", short_trouble);
+                json_number(line, "start_knocked", knocked);
+                c.median_first_trouble =
+                    trouble < 0 ? never_lost : static_cast<unsigned long long>(trouble);
+                c.short_trouble = int(short_trouble);
+                c.start_knocked = int(knocked);
                 chapter_lines++;
             }
             line.clear();
