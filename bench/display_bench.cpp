@@ -9,9 +9,9 @@
 #include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "display/patterns.h"
-#include "platform/graphics_memory.h"
-#include "platform/picture_changes.h"
-#include "platform/screenshot.h"
+#include "hardware/graphics_memory.h"
+#include "host/output/picture_changes.h"
+#include "host/output/screenshot.h"
 
 #include <vector>
 

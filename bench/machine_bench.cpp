@@ -4,10 +4,10 @@
 
 #include "bench_machine.h"
 
+#include "hardware/clock.h"
 #include "machine/frame_counter.h"
 #include "machine/game_state.h"
 #include "machine/waits.h"
-#include "platform/clock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "display/charger.h"
 #include "display/display_state.h"
 #include "display/graphics.h"
-#include "platform/graphics_memory.h"
+#include "hardware/graphics_memory.h"
 #include "screens/opening.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_out.h"
-#include "platform/beeper.h"
-#include "platform/clock.h"
+#include "hardware/beeper.h"
+#include "hardware/clock.h"
+#include "host/output/audio_out.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 #include "sound/sound_system.h"

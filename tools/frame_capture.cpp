@@ -2,9 +2,9 @@
 // only at the vertical syncs the command asked for.
 #include "frame_capture.h"
 
-#include "platform/clock.h"
-#include "platform/graphics_memory.h"
-#include "platform/screenshot.h"
+#include "hardware/clock.h"
+#include "hardware/graphics_memory.h"
+#include "host/output/screenshot.h"
 
 FrameCapture capture;
 
@@ -16,10 +16,11 @@ void capture_from_now(const Shot* shots, int count) {
     capture.start = machine_clock.vsync_count;
 }
 
-void capture_present() {
-    if (capture.next >= capture.count) return;
-    if (machine_clock.vsync_count - capture.start != capture.shots[capture.next].frame) return;
+bool capture_show(const ShownPicture&) {
+    if (capture.next >= capture.count) return true;
+    if (machine_clock.vsync_count - capture.start != capture.shots[capture.next].frame) return true;
     auto& f = capture.frames[static_cast<size_t>(capture.next++)];
     f.resize(screen_width * screen_height);
     host_compose_frame(f.data());
+    return true;
 }

@@ -1,8 +1,10 @@
 // The pictures a contact-sheet command takes of a real run: the composed picture at
-// chosen vertical syncs after a start, taken by the headless backend's present.
+// chosen vertical syncs after a start, taken by the headless backend's show.
 #pragma once
 #include <cstdint>
 #include <vector>
+
+#include "host/host_backend.h"
 
 struct Shot {
     uint64_t frame; // vertical syncs after the start
@@ -21,5 +23,5 @@ extern FrameCapture capture;
 
 // Takes these shots from the next vertical sync on, counting from now.
 void capture_from_now(const Shot* shots, int count);
-// For HostBackend::present: takes the shot that falls on this vertical sync.
-void capture_present();
+// For HostBackend::show: takes the shot that falls on this vertical sync.
+bool capture_show(const ShownPicture& picture);

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/chargen.h"
+#include "host/files/chargen_file.h"
 #include "zelbtool.h"
 
 namespace {

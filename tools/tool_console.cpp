@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "host/files/chargen_file.h"
+#include "host/files/program_dir.h"
 #include "machine/console.h"
 #include "machine/messages.h"
 #include "machine/power_on.h"
-#include "platform/chargen.h"
-#include "platform/program_dir.h"
 #include "play/game_reset.h"
 #include "zelbtool.h"
 

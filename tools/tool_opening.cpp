@@ -8,13 +8,13 @@
 #include "display/graphics.h"
 #include "display/user_chars.h"
 #include "frame_capture.h"
+#include "hardware/clock.h"
+#include "hardware/graphics_memory.h"
+#include "host/files/png_write.h"
+#include "host/host.h"
 #include "machine/console.h"
 #include "machine/frame_counter.h"
 #include "machine/power_on.h"
-#include "platform/clock.h"
-#include "platform/graphics_memory.h"
-#include "platform/host.h"
-#include "platform/png_write.h"
 #include "play/game_reset.h"
 #include "screens/opening.h"
 #include "sound/music.h"
@@ -70,7 +70,7 @@ int tool_opening(int argc, char** argv) {
     std::string songs = dir + "zelb.bgm", glyphs = dir + "zelb.fnt";
 
     HostBackend backend = headless_backend();
-    backend.present = capture_present;
+    backend.show = capture_show;
     std::string error;
     // The text layer's characters come from the folder the machine starts in.
     if (!start_tool_machine(backend, beside_zelbtool("zelbtool"), error)) {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "display/graphics.h"
-#include "platform/png_write.h"
+#include "host/files/png_write.h"
 #include "viewer/packed_picture.h"
 #include "zelbtool.h"
 

@@ -9,9 +9,9 @@
 #include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "display/patterns.h"
+#include "hardware/graphics_memory.h"
+#include "host/files/png_write.h"
 #include "machine/power_on.h"
-#include "platform/graphics_memory.h"
-#include "platform/png_write.h"
 #include "play/game_reset.h"
 #include "zelbtool.h"
 

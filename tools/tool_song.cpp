@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "hardware/beeper.h"
+#include "hardware/clock.h"
 #include "machine/power_on.h"
-#include "platform/beeper.h"
-#include "platform/clock.h"
 #include "play/game_reset.h"
 #include "sound/dos_text.h"
 #include "sound/music.h"
@@ -130,14 +130,14 @@ double percent(long part, long whole) {
 int finish_sound_wav(const char* wav) {
     clock_advance(50000000);
     sound_shutdown();
-    host_finish();
+    run_end_finish();
     std::printf("%s: %.2f s\n", wav, static_cast<double>(clock_now_ns()) / 1e9);
     return 0;
 }
 
 int abandon_sound_wav(const char* wav) {
     sound_shutdown();
-    host_finish();
+    run_end_finish();
     if (wav) std::remove(wav);
     return 1;
 }

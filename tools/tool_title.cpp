@@ -8,16 +8,16 @@
 #include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "frame_capture.h"
+#include "hardware/clock.h"
+#include "hardware/graphics_memory.h"
+#include "host/files/png_write.h"
+#include "host/host.h"
 #include "machine/console.h"
 #include "machine/data_files.h"
 #include "machine/frame_counter.h"
 #include "machine/keys.h"
 #include "machine/power_on.h"
 #include "machine/text_screen.h"
-#include "platform/clock.h"
-#include "platform/graphics_memory.h"
-#include "platform/host.h"
-#include "platform/png_write.h"
 #include "play/game_reset.h"
 #include "screens/high_scores.h"
 #include "screens/title_screen.h"
@@ -50,7 +50,7 @@ bool fail(const std::string& what) {
 
 bool start_machine(const std::string& zelb_path) {
     HostBackend backend = headless_backend();
-    backend.present = capture_present;
+    backend.show = capture_show;
     std::string error;
     if (!start_tool_machine(backend, zelbtool_path(), error)) return fail(error);
     high_scores_reset();

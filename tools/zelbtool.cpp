@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/files/host_files.h"
+#include "host/files/program_dir.h"
 #include "machine/power_on.h"
-#include "platform/host_files.h"
-#include "platform/program_dir.h"
 #include "play/game_reset.h"
 #include "zelbtool.h"
 

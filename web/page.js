@@ -189,11 +189,19 @@
     Module._web_key(down ? 1 : 0, chr, shift ? 1 : 0);
   }
 
-  // A page that loses the focus never hears the release of the keys held: they are let go.
+  // A page that loses the focus never hears the release of the keys held: they are let
+  // go, and the game is told (it pauses, as the window's does). A hidden tab likewise.
   var held = {};
-  window.addEventListener('blur', function () {
-    if (running) for (var code in held) send(code, false, 0, false);
+  function focusLost() {
+    if (running) {
+      for (var code in held) send(code, false, 0, false);
+      Module._web_focus_lost();
+    }
     held = {};
+  }
+  window.addEventListener('blur', focusLost);
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) focusLost();
   });
 
   window.addEventListener('keydown', function (e) { key(e, true); });

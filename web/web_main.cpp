@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
-#include "platform/clock.h"
-#include "platform/web/web_backend.h"
-#include "platform/web/web_title_viewer.h"
+#include "backends/web/web_backend.h"
+#include "backends/web/web_title_viewer.h"
+#include "hardware/clock.h"
 #include "shell/zelb_main.h"
 #include "viewer/loan_drawing.h"
 
@@ -29,12 +29,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_flush_files() {
     std::fflush(nullptr);
 }
 
+namespace {
+bool choose_page(const std::string&, HostBackend& backend, std::string&) {
+    backend = web_backend();
+    return true;
+}
+} // namespace
+
 int main(int argc, char** argv) {
     // emscripten starts its process with every permission masked (0777), which would
     // make every file the game creates unreadable; a login shell's mask instead.
     umask(022);
     web_set_title_drawer(draw_title_into_loan);
-    int status = zelb_main(argc, argv, web_backend());
+    int status = zelb_main(argc, argv, choose_page);
     std::fflush(nullptr);
     web_page_run_ended(status);
     return status;

@@ -3,7 +3,7 @@
 #include "charger.h"
 
 #include "display_state.h"
-#include "platform/graphics_memory.h"
+#include "hardware/graphics_memory.h"
 
 void charger_set(uint8_t mode, uint8_t blue, uint8_t red, uint8_t green, uint8_t fourth) {
     display.charger_mode = mode;

@@ -1,6 +1,6 @@
 // The glyph file reader shared by the font loader and the user-defined characters.
 #include "glyph_file.h"
-#include "platform/host_files.h"
+#include "host/files/host_files.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 #include "display_state.h"
 #include "glyph_file.h"
 #include "graphics.h"
-#include "platform/graphics_memory.h"
+#include "hardware/graphics_memory.h"
 
 int16_t alloc_font(int16_t count) {
     std::vector<FontSlot> taken;

@@ -9,9 +9,9 @@
 #include <new>
 
 #include "display_state.h"
+#include "hardware/graphics_memory.h"
 #include "machine/waits.h"
 #include "pixel_writes.h"
-#include "platform/graphics_memory.h"
 
 // clang-format off
 const uint8_t default_palette[palette_table_bytes] = {

@@ -7,7 +7,7 @@
 
 #include "display_state.h"
 #include "graphics.h"
-#include "platform/graphics_memory.h"
+#include "hardware/graphics_memory.h"
 
 namespace {
 // A zero-filled block, or false when the machine has none to give.

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/graphics_memory.h"
+#include "hardware/graphics_memory.h"
 
 inline void colour_byte(int offset, uint8_t mask, int colour) {
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];
@@ -11,12 +11,6 @@ inline void colour_byte(int offset, uint8_t mask, int colour) {
         uint8_t& b = page[p][offset];
         b = (colour >> p & 1) ? b | mask : b & ~mask;
     }
-}
-
-// A word at an even byte offset; the low byte of the mask is the left 8 pixels.
-inline void colour_word(int offset, uint16_t mask, int colour) {
-    colour_byte(offset, mask & 0xFF, colour);
-    colour_byte(offset + 1, mask >> 8, colour);
 }
 
 inline void colour_pixel(int x, int y, int colour) {

@@ -7,7 +7,7 @@
 
 #include "display_state.h"
 #include "glyph_file.h"
-#include "platform/text_memory.h"
+#include "hardware/text_memory.h"
 
 namespace {
 constexpr size_t user_chars_bytes = sizeof text_memory.user_chars; // 256 x 32

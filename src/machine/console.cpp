@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/text_memory.h"
+#include "hardware/text_memory.h"
 
 ConsoleState console = {attr_white, 0, false, 0, {}, 0, 0};
 

@@ -1,8 +1,8 @@
 // The data files by the game's own names, in the program folder (the score file's
-// reader and writer take the player's own copy instead where platform/player_dir.h says).
+// reader and writer take the player's own copy instead where host/files/player_dir.h says).
 #include "data_files.h"
 
-#include "platform/program_dir.h"
+#include "host/files/program_dir.h"
 
 const char* const data_file_names[7] = {"zelb.pnc", "zelb.scr", "zelb.dat", "zelb.bgm",
                                         "zelb.efs", "zelb.fnt", "zelbpic"};

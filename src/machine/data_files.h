@@ -1,4 +1,4 @@
-// Where the game's data files lie: in the program folder (platform/program_dir.h),
+// Where the game's data files lie: in the program folder (host/files/program_dir.h),
 // the path of each data file built there just before the file is opened.
 #pragma once
 #include <string>

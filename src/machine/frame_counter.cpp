@@ -2,7 +2,7 @@
 // BIOS flag byte 0000:0500 whose bit 5 the game sets for the length of a run.
 #include "frame_counter.h"
 
-#include "platform/clock.h"
+#include "hardware/clock.h"
 
 namespace {
 

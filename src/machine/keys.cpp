@@ -4,9 +4,9 @@
 
 #include <initializer_list>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/sound_board.h"
+#include "hardware/clock.h"
+#include "hardware/keyboard.h"
+#include "hardware/sound_board.h"
 
 InputState input_state;
 uint8_t joystick_present = 0;

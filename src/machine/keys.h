@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/scan_codes.h" // the keys the game tests, by name
+#include "hardware/scan_codes.h" // the keys the game tests, by name
 
 struct InputState {
     int16_t up, down, left, right, button_a, button_b;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console.h"
-#include "platform/host_files.h"
+#include "host/files/host_files.h"
 
 MessageState messages = {stdout, false, 0, false, 0, {}, nullptr};
 

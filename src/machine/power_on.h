@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "platform/host.h"
+#include "host/host.h"
 
 // Returns false with a message when the host options cannot be honoured.
 bool machine_power_on(const HostOptions& options, const HostBackend& backend,

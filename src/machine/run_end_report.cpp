@@ -6,7 +6,7 @@
 
 #include "messages.h"
 
-void report_run_end(const RunEnd& end) {
+void run_end_report(const RunEnd& end) {
     if (end.message) message_print(end.message);
     std::fflush(stdout);
     if (!end.detail.empty()) std::fprintf(stderr, "zelb: %s\n", end.detail.c_str());

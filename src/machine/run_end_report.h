@@ -1,6 +1,6 @@
 // What a run that ended with a message leaves on the terminal: the game's message
 // on the console, then the line for standard error.
 #pragma once
-#include "platform/run_end.h"
+#include "host/run_end.h"
 
-void report_run_end(const RunEnd& end);
+void run_end_report(const RunEnd& end);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/graphics_memory.h"
-#include "platform/text_memory.h"
+#include "hardware/graphics_memory.h"
+#include "hardware/text_memory.h"
 
 SavedScreens saved_screens = {nullptr, {}, 0, 0, {}, -1};
 

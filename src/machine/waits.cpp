@@ -3,8 +3,8 @@
 #include "waits.h"
 
 #include "game_state.h"
+#include "hardware/clock.h"
 #include "keys.h"
-#include "platform/clock.h"
 
 namespace {
 bool retrace() {

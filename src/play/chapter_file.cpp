@@ -3,7 +3,7 @@
 // the top for every lookup. Where the original searched on past the end of the
 // file for ever, the search stops there.
 #include "chapter_file.h"
-#include "platform/host_files.h"
+#include "host/files/host_files.h"
 
 #include <cctype>
 

@@ -4,10 +4,10 @@
 // line that tells a modder where to look.
 #include "chapter_file_error.h"
 
-#include "platform/run_end.h"
+#include "host/run_end.h"
 
 const char chapter_file_error_message[] = "ZELB.DAT \x83\x47\x83\x89\x81\x5b\n\r";
 
 void chapter_file_error(const std::string& detail) {
-    end_run(1, chapter_file_error_message, detail);
+    run_end_throw(1, chapter_file_error_message, detail);
 }

@@ -2,7 +2,7 @@
 // erased and redrawn in slot order, and the wait at the end of a step redraws
 // bodies, which mends those that a later erase box cut into.
 #include "chapter_loop.h"
-#include "platform/host_files.h"
+#include "host/files/host_files.h"
 
 #include <cstdio>
 
@@ -12,6 +12,7 @@
 #include "display/graphics.h"
 #include "display/patterns.h"
 #include "field.h"
+#include "hardware/clock.h"
 #include "machine/console.h"
 #include "machine/data_files.h"
 #include "machine/frame_counter.h"
@@ -21,7 +22,6 @@
 #include "machine/waits.h"
 #include "motion.h"
 #include "objects.h"
-#include "platform/clock.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 #include "sound/sound_numbers.h"

@@ -7,9 +7,9 @@
 
 #include "chapter_state.h"
 #include "display/graphics.h"
+#include "hardware/graphics_memory.h"
 #include "machine/game_state.h"
 #include "machine/waits.h"
-#include "platform/graphics_memory.h"
 #include "random.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "display/charger.h"
 #include "display/graphics.h"
-#include "platform/graphics_memory.h"
+#include "hardware/graphics_memory.h"
 
 namespace {
 constexpr int max_x = canvas_width - 1;

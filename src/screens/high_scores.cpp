@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "host/files/host_files.h"
+#include "host/files/player_dir.h"
 #include "machine/data_files.h"
 #include "machine/messages.h"
-#include "platform/host_files.h"
-#include "platform/player_dir.h"
 
 ScoreEntry high_scores[score_entries];
 

@@ -9,11 +9,11 @@
 #include "display/graphics.h"
 #include "display/user_chars.h"
 #include "emblems.h"
+#include "hardware/clock.h"
+#include "hardware/graphics_memory.h"
 #include "machine/console.h"
 #include "machine/frame_counter.h"
 #include "machine/waits.h"
-#include "platform/clock.h"
-#include "platform/graphics_memory.h"
 #include "sound/music.h"
 #include "sound/sound_numbers.h"
 

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "hardware/graphics_memory.h"
+#include "host/title_viewer.h"
 #include "machine/console.h"
 #include "machine/data_files.h"
 #include "machine/messages.h"
 #include "machine/text_screen.h"
 #include "machine/waits.h"
-#include "platform/graphics_memory.h"
-#include "platform/title_viewer.h"
 
 // "\n\rメモリが不足しているので、タイトルグラフィックを表示しません\n\r" in Shift-JIS.
 const char title_picture_missing_message[] =

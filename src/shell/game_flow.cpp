@@ -7,10 +7,10 @@
 #include "display/graphic_text.h"
 #include "display/graphics.h"
 #include "display/user_chars.h"
+#include "hardware/clock.h"
+#include "host/trace.h"
 #include "machine/game_state.h"
 #include "machine/waits.h"
-#include "platform/clock.h"
-#include "platform/run_session.h"
 #include "play/chapter_loop.h"
 #include "play/random.h"
 #include "screens/opening.h"
@@ -57,17 +57,16 @@ void play_games() {
         clear_pages();
         const uint16_t seed = time_seed();
         random_seed(seed);
-        host_trace_note("game seed " + std::to_string(seed));
+        trace_note("game seed " + std::to_string(seed));
         game.score = 0;
         game.balls_left = start_balls;
         do {
             palette_black();
-            host_trace_note("chapter " + std::to_string(game.chapter) + " score " +
-                            std::to_string(game.score) + " balls " +
-                            std::to_string(game.balls_left));
+            trace_note("chapter " + std::to_string(game.chapter) + " score " +
+                       std::to_string(game.score) + " balls " + std::to_string(game.balls_left));
             play_chapter();
             if (game.balls_left == 0) {
-                host_trace_note("game over");
+                trace_note("game over");
                 if (game_over() == 1) continue_request = 1;
             }
             fade_out(game_palette);
@@ -75,8 +74,8 @@ void play_games() {
             if (game.chapter > last_chapter) game.chapter = 0;
         } while (game.balls_left > 0);
         if (!program_ends()) {
-            host_trace_note("scores score " + std::to_string(game.score) + " chapter " +
-                            std::to_string(game.chapter));
+            trace_note("scores score " + std::to_string(game.score) + " chapter " +
+                       std::to_string(game.chapter));
             after_game_scores();
             if (game.chapter >= 51) game.chapter = latest_continue_chapter;
         }

@@ -20,7 +20,7 @@ int run_game(const std::vector<std::string>& game_args, int start_chapter) {
     } catch (const RunEnd& end) {
         if (end.message) {
             restore_machine();
-            report_run_end(end);
+            run_end_report(end);
             console_write("\x1b[>5l");
             flush_keys();
             return end.status;

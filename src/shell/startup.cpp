@@ -7,6 +7,7 @@
 #include "display/graphics.h"
 #include "display/patterns.h"
 #include "display/user_chars.h"
+#include "host/files/program_dir.h"
 #include "machine/console.h"
 #include "machine/data_files.h"
 #include "machine/frame_counter.h"
@@ -16,7 +17,6 @@
 #include "machine/run_end_report.h"
 #include "machine/text_screen.h"
 #include "machine/waits.h"
-#include "platform/program_dir.h"
 #include "play/chapter_file.h"
 #include "screens/high_scores.h"
 #include "shell_messages.h"
@@ -112,7 +112,7 @@ void restore_machine() {
 void shut_down() {
     restore_machine();
     if (game.balls_left == -3)
-        report_run_end(RunEnd{0, message_chapter_data_not_found, chapter_file_note()});
+        run_end_report(RunEnd{0, message_chapter_data_not_found, chapter_file_note()});
     std::string banner = "\x1b[m\r\nZELBORAT ver1.23";
     banner += banner_credits_first;
     banner += "\r\n\x1b[33m";

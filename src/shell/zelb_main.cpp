@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
+#include "host/run_end.h"
 #include "machine/power_on.h"
-#include "platform/run_end.h"
 #include "play/game_reset.h"
 
-int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
+int zelb_main(int argc, char** argv, DisplayBackendChooser display) {
     HostOptions options;
     std::vector<std::string> game_args;
     std::string error;
@@ -36,12 +36,18 @@ int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
     }
     // Before the window: a stop asked for by a signal takes the game's own shutdown.
     host_signals_install();
-    bool headless = options.headless || !display_backend.open;
-    HostBackend backend = headless ? headless_backend() : display_backend;
     // Only the window has keys, a speaker and a size to set: a headless run stays a
     // pure function of its input, whatever the player's file says.
-    if (!headless) take_player_settings(options);
-    if (!headless && !backend.open(options, error)) {
+    if (!options.headless) take_player_settings(options);
+    HostBackend backend = headless_backend();
+    if (!options.headless) {
+        if (!display(argc > 0 ? argv[0] : "", backend, error)) {
+            std::fprintf(stderr, "zelb: %s\n", error.c_str());
+            return 2;
+        }
+        if (!backend.open) backend = headless_backend();
+    }
+    if (backend.open && !backend.open(options, error)) {
         std::fprintf(stderr, "zelb: %s\n", error.c_str());
         return 2;
     }
@@ -69,14 +75,14 @@ int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
     }
     std::string used = "args";
     for (size_t i = 1; i < game_args.size(); i++) used += " " + replay_word(game_args[i]);
-    host_trace_note(used);
+    trace_note(used);
     if (!options.record_file.empty()) {
         std::vector<std::string> play_args(game_args.begin() + (game_args.empty() ? 0 : 1),
                                            game_args.end());
         if (start_chapter) play_args.push_back(chapter_option(start_chapter));
         if (!host_begin_recording(play_args, error)) {
             std::fprintf(stderr, "zelb: %s\n", error.c_str());
-            host_finish();
+            run_end_finish();
             return 2;
         }
     }
@@ -87,6 +93,6 @@ int zelb_main(int argc, char** argv, const HostBackend& display_backend) {
         std::fflush(stdout); // what the game printed comes before the host's last words
         code = end.status;
     }
-    host_finish();
+    run_end_finish();
     return code;
 }

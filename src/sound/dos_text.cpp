@@ -1,7 +1,7 @@
 // Text-mode reading of the song and effect files: CR LF becomes one line end and
 // the end-of-file byte 0x1A ends the text wherever it stands.
 #include "dos_text.h"
-#include "platform/host_files.h"
+#include "host/files/host_files.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 #include "effects.h"
 
 #include "dos_text.h"
+#include "hardware/clock.h"
 #include "music.h"
-#include "platform/clock.h"
 
 EffectState effects;
 

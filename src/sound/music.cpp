@@ -2,8 +2,8 @@
 // three parts take the single beeper in turn, one part every 20 ticks.
 #include "music.h"
 
-#include "platform/beeper.h"
-#include "platform/clock.h"
+#include "hardware/beeper.h"
+#include "hardware/clock.h"
 
 MusicState music;
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "hardware/clock.h"
 
 // Result codes of the sound operations (music and effects).
 constexpr int16_t sound_done = 0;

@@ -2,8 +2,8 @@
 // table with its octave factor, and the lengths in turns.
 #include <cstddef>
 
+#include "hardware/beeper.h"
 #include "music.h"
-#include "platform/beeper.h"
 
 namespace {
 // Timer divisors of the notes in octave 2 at 2.4576 MHz, codes 'A' to 'W'.

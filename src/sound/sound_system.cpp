@@ -7,9 +7,9 @@
 #include <new>
 
 #include "effects.h"
+#include "hardware/beeper.h"
+#include "hardware/clock.h"
 #include "music.h"
-#include "platform/beeper.h"
-#include "platform/clock.h"
 
 namespace {
 

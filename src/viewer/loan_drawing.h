@@ -1,8 +1,8 @@
 // What the picture program does to the graphics memory it is lent: the three colour
 // planes from the picture it carries, the display as the BIOS calls leave it.
 #pragma once
+#include "hardware/graphics_loan.h"
 #include "packed_picture.h"
-#include "platform/graphics_loan.h"
 #include "title_picture_data.h"
 
 static_assert(graphics_loan_plane_bytes == picture_plane_bytes);

@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "backends/sdl/event_wait.h"
+#include "backends/sdl/present_path.h"
 #include "loan_drawing.h"
-#include "platform/sdl/event_wait.h"
-#include "platform/sdl/present_path.h"
 
 namespace {
 // The colours the title screen gives colours 0 to 7 (red, green, blue, 0..15), so that

@@ -9,7 +9,7 @@
 
 #include "display/display_state.h"
 #include "display/graphics.h"
-#include "platform/graphics_memory.h"
+#include "hardware/graphics_memory.h"
 #include "test_machine.h"
 
 class DisplayTest : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "display_fixture.h"
-#include "platform/clock.h"
+#include "hardware/clock.h"
 
 namespace {
 using Pixels = std::set<std::pair<int, int>>;

@@ -7,7 +7,7 @@
 #include "display/graphic_text.h"
 #include "display/user_chars.h"
 #include "display_fixture.h"
-#include "platform/text_memory.h"
+#include "hardware/text_memory.h"
 
 namespace {
 // A glyph file: the header of the game's file with first and last code, glyph c

@@ -1,7 +1,7 @@
 // The text layer's glyphs: the input as zelb.cg, loaded (or refused) and a few
 // half-width and full-width glyphs looked up from it.
 #include "fuzz_machine.h"
-#include "platform/chargen.h"
+#include "host/files/chargen_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_machine_start();

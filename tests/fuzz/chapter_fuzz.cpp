@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "fuzz_machine.h"
+#include "hardware/clock.h"
+#include "hardware/scan_codes.h"
+#include "host/frame_pump.h"
+#include "host/run_end.h"
 #include "machine/game_state.h"
-#include "platform/clock.h"
-#include "platform/frame_pump.h"
-#include "platform/run_end.h"
-#include "platform/scan_codes.h"
 #include "play/chapter_file.h"
 #include "play/chapter_loop.h"
 #include "sound/sound_system.h"

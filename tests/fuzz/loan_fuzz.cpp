@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "fuzz_machine.h"
-#include "platform/graphics_loan.h"
-#include "platform/title_viewer.h"
+#include "hardware/graphics_loan.h"
+#include "host/title_viewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_machine_start();

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz_machine.h"
-#include "platform/host_options.h"
+#include "host/host_options.h"
 #include "shell/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

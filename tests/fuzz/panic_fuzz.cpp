@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "fuzz_machine.h"
+#include "hardware/clock.h"
+#include "hardware/scan_codes.h"
+#include "host/frame_pump.h"
 #include "machine/console.h"
 #include "machine/panic_screen.h"
-#include "platform/clock.h"
-#include "platform/frame_pump.h"
-#include "platform/scan_codes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_machine_start();

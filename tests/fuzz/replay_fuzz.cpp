@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fuzz_machine.h"
-#include "platform/host_options.h"
-#include "platform/input_events.h"
+#include "host/host_options.h"
+#include "host/input/input_events.h"
 #include "shell/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,9 +1,9 @@
 // The input script: the input read as a --input file, and a run of the headless
 // machine driven by it for some frames when it is read.
 #include "fuzz_machine.h"
+#include "host/input/input_events.h"
+#include "host/run_end.h"
 #include "machine/waits.h"
-#include "platform/input_events.h"
-#include "platform/run_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz_file("script.txt", data, size);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "fuzz_machine.h"
-#include "platform/input_events.h"
-#include "platform/key_map.h"
-#include "platform/settings.h"
+#include "host/input/input_events.h"
+#include "host/input/key_map.h"
+#include "host/input/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = fuzz_file("zelb.ini", data, size);

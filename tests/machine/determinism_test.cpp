@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "hardware/clock.h"
 #include "machine/keys.h"
 #include "machine/waits.h"
-#include "platform/clock.h"
 #include "test_machine.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::string run(HostOptions o) {
         EXPECT_TRUE(host_begin_recording({"/D2", "/J"}, error)) << error;
     }
     workload();
-    host_finish();
+    run_end_finish();
     return read_whole_file(o.trace_file);
 }
 

@@ -1,8 +1,8 @@
 // frame_ticks and its hooks over the machine clock, and the BIOS flag byte.
 #include <gtest/gtest.h>
 
+#include "hardware/clock.h"
 #include "machine/keys.h"
-#include "platform/clock.h"
 #include "test_machine.h"
 
 namespace {

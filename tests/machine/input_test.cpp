@@ -4,10 +4,10 @@
 
 #include <fstream>
 
+#include "hardware/clock.h"
+#include "hardware/keyboard.h"
+#include "hardware/sound_board.h"
 #include "machine/keys.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/sound_board.h"
 #include "test_machine.h"
 
 namespace {

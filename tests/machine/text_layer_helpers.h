@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "hardware/clock.h"
+#include "hardware/text_memory.h"
 #include "machine/console.h"
 #include "machine/messages.h"
 #include "machine/text_screen.h"
-#include "platform/clock.h"
-#include "platform/text_memory.h"
 #include "test_machine.h"
 
 inline bool start_text_machine(bool function_row = false) {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/graphics_memory.h"
+#include "hardware/graphics_memory.h"
 #include "text_layer_helpers.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
+#include "hardware/clock.h"
 #include "machine/waits.h"
-#include "platform/clock.h"
 #include "test_machine.h"
 
 namespace {

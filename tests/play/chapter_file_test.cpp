@@ -6,10 +6,10 @@
 #include <array>
 #include <filesystem>
 
+#include "host/run_end.h"
 #include "machine/data_files.h"
 #include "machine/messages.h"
 #include "machine/run_end_report.h"
-#include "platform/run_end.h"
 #include "play_fixture.h"
 
 namespace {
@@ -63,7 +63,7 @@ class ChapterFileTest : public PlayTest {
                 read_wall(chapter, wall, w);
         } catch (const RunEnd& end) {
             status = end.status;
-            report_run_end(end);
+            run_end_report(end);
         }
         e.terminal = testing::internal::GetCapturedStdout();
         e.diagnostic = testing::internal::GetCapturedStderr();

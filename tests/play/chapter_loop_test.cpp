@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <array>
 
+#include "hardware/clock.h"
+#include "hardware/text_memory.h"
+#include "host/run_end.h"
 #include "machine/data_files.h"
 #include "machine/frame_counter.h"
-#include "platform/clock.h"
-#include "platform/run_end.h"
-#include "platform/text_memory.h"
 #include "play/field.h"
 #include "play/objects.h"
 #include "play_fixture.h"
@@ -495,7 +495,7 @@ TEST_F(ChapterLoopTest, ScriptTwiceAndItsReplayGiveTheSameChapter) {
             game.chapter = 20;
             game.balls_left = 3;
             EXPECT_EQ(play(), -1000);
-            host_finish();
+            run_end_finish();
             RunResult r{pages(), game.score, game.balls_left, {}, machine_clock.vsync_count};
             for (auto& v : r.randoms) v = random_next();
             return r;

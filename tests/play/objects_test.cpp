@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
+#include "hardware/clock.h"
+#include "host/run_end.h"
 #include "machine/game_state.h"
 #include "machine/messages.h"
 #include "machine/run_end_report.h"
-#include "platform/clock.h"
-#include "platform/run_end.h"
 #include "play/motion.h"
 #include "play_fixture.h"
 
@@ -74,7 +74,7 @@ TEST_F(ObjectsTest, NoFreePlaceIsABrokenChapterFile) {
         place_objects();
     } catch (const RunEnd& end) {
         status = end.status;
-        report_run_end(end);
+        run_end_report(end);
     }
     const std::string terminal = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1);

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "display/user_chars.h"
+#include "hardware/text_memory.h"
 #include "machine/frame_counter.h"
 #include "plane_dots.h"
-#include "platform/text_memory.h"
 #include "play/game_reset.h"
 #include "screens/canvas.h"
 #include "screens/emblems.h"
@@ -27,10 +27,11 @@ struct TextWatch {
     uint8_t attr = 0;
 };
 TextWatch watch;
-void watch_text() {
-    if (machine_clock.vsync_count != watch.frame) return;
+bool watch_text(const ShownPicture&) {
+    if (machine_clock.vsync_count != watch.frame) return true;
     watch.cell = text_memory.chars[17 * text_columns + 28];
     watch.attr = text_memory.attrs[17 * text_columns + 28];
+    return true;
 }
 
 class OpeningTest : public ::testing::Test {
@@ -41,7 +42,7 @@ class OpeningTest : public ::testing::Test {
         o.start_time = "2026-01-01T12:00:00";
         if (!script.empty()) o.input_file = write_temp_file("opening.txt", script);
         HostBackend backend = headless_backend();
-        backend.present = watch_text;
+        backend.show = watch_text;
         std::string error;
         ASSERT_TRUE(machine_power_on(o, backend, "zelb", error)) << error;
         game_reset();

@@ -7,8 +7,8 @@
 
 #include "display/display_state.h"
 #include "display/graphics.h"
-#include "platform/clock.h"
-#include "platform/graphics_memory.h"
+#include "hardware/clock.h"
+#include "hardware/graphics_memory.h"
 #include "test_machine.h"
 
 // Dot (x, y) of one plane of a page.

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "hardware/keyboard.h"
+#include "host/run_session.h"
 #include "machine/game_state.h"
-#include "platform/keyboard.h"
-#include "platform/run_session.h"
 #include "screens/credits.h"
 #include "screens/ranking.h"
 #include "screens_fixture.h"
@@ -189,8 +189,9 @@ TEST_F(NameEntryKeys, TakeTheCharactersOfTheKeysPressed) {
 // The page shown while the game waits for a key, caught at one vertical sync.
 Picture caught;
 uint64_t catch_frame = 0;
-void catch_page() {
+bool catch_page(const ShownPicture&) {
     if (machine_clock.vsync_count == catch_frame) caught = page_picture(0);
+    return true;
 }
 
 using NameEntryPicture = ScreensTest;
@@ -201,10 +202,10 @@ TEST_F(NameEntryPicture, ShowsTheScoreThePromptTheNameAndTheCursor) {
     type_chars("ac", first);
     type_chars("e\r", first + 10);
     catch_frame = first + 5;
-    run_session.backend.present = catch_page;
+    run_session.backend.show = catch_page;
     char name[13];
     enter_name(name);
-    run_session.backend.present = nullptr;
+    run_session.backend.show = nullptr;
 
     Picture want;
     cell_text(want, 16, 9, 20, 4, 5, 2, "YOUR SCORE IS");

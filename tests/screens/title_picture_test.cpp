@@ -11,10 +11,10 @@
 #include <iterator>
 
 #include "display/graphics.h"
+#include "hardware/graphics_memory.h"
+#include "host/frame_pump.h"
 #include "machine/data_files.h"
 #include "machine/text_layer_helpers.h"
-#include "platform/frame_pump.h"
-#include "platform/graphics_memory.h"
 #include "screens/title_picture.h"
 #include "viewer/packed_picture.h"
 

@@ -21,9 +21,10 @@ namespace {
 
 // The shown page at every frame of the run.
 std::vector<uint8_t> shown_pages;
-void note_shown_page() {
+bool note_shown_page(const ShownPicture&) {
     shown_pages.resize(machine_clock.vsync_count + 1);
     shown_pages[machine_clock.vsync_count] = graphics_memory.shown_page;
+    return true;
 }
 
 class TitleTest : public ::testing::Test {
@@ -37,7 +38,7 @@ class TitleTest : public ::testing::Test {
         o.max_frames = 5000; // a test waiting for a key it never gets ends here
         o.input_file = write_temp_file("title.txt", script);
         HostBackend backend = headless_backend();
-        backend.present = note_shown_page;
+        backend.show = note_shown_page;
         shown_pages.clear();
         std::string error;
         ASSERT_TRUE(machine_power_on(o, backend, "zelb", error)) << error;

@@ -2,8 +2,8 @@
 // and the game's arguments.
 #include <gtest/gtest.h>
 
+#include "host/host.h"
 #include "machine/game_state.h"
-#include "platform/host.h"
 #include "shell/command_line.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/input/settings.h"
 #include "machine/game_state.h"
-#include "platform/settings.h"
 #include "shell/command_line.h"
 #include "test_machine.h"
 

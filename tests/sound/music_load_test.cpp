@@ -1,6 +1,6 @@
 // Reading zelb.bgm: which characters go to which part, and the load results.
+#include "hardware/text_memory.h"
 #include "machine/console.h"
-#include "platform/text_memory.h"
 #include "sound/dos_text.h"
 #include "sound_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/audio_out.h"
+#include "host/output/audio_out.h"
 #include "sound_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/beeper.h"
-#include "platform/clock.h"
+#include "hardware/beeper.h"
+#include "hardware/clock.h"
 #include "sound/effects.h"
 #include "sound/music.h"
 #include "sound/sound_system.h"

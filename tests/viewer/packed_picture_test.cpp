@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "display/graphics.h"
+#include "host/files/png_write.h"
 #include "picture_helpers.h"
-#include "platform/png_write.h"
 #include "viewer/packed_picture.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "hardware/graphics_loan.h"
+#include "hardware/graphics_memory.h"
+#include "host/title_viewer.h"
 #include "picture_helpers.h"
-#include "platform/graphics_loan.h"
-#include "platform/graphics_memory.h"
-#include "platform/title_viewer.h"
 #include "viewer/packed_picture.h"
 
 namespace {

@@ -318,14 +318,25 @@ def test_downloads():
         fail("the downloaded recording is not the run's:\n" + recording)
 
 
+def wait_log(browser, text, what):
+    return browser.wait_for("window.zelb && zelb.lastLog.indexOf(%s) >= 0 && zelb.lastLog"
+                            % json.dumps(text), 30, what)
+
+
 def test_focus():
-    """A key held when the page loses the focus is released for the game."""
+    """A key held when the page loses the focus is released for the game, and the game
+    pauses until the Pause key goes on."""
     site, browser = Site(), Browser()
     browser.open(site.url("?frames=200&start=" + START))
     wait_frame(browser, 60)
     browser.key("ArrowLeft", "ArrowLeft", True)
     wait_frame(browser, 100)
     browser.eval("window.dispatchEvent(new Event('blur'))")
+    paused = wait_log(browser, "zelb: paused at frame", "the pause at the blur")
+    if "(the window lost the focus)" not in paused:
+        fail("the blur paused for another reason: " + paused)
+    browser.key("Pause", "Pause", True)
+    browser.key("Pause", "Pause", False)
     browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
     recording = browser.eval("Module._web_flush_files(), "
                              "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
@@ -334,6 +345,61 @@ def test_focus():
     keys = [l.split()[1:3] for l in recording.splitlines()]
     if keys.count(["down", "3B"]) != 1 or keys.count(["up", "3B"]) != 1:
         fail("LEFT should go down once and come up at the blur:\n" + recording)
+
+
+def canvas_rgb(browser):
+    return rgba_to_rgb(b64(browser.eval(
+        "(function () { var c = document.getElementById('screen').getContext('2d');"
+        " var d = c.getImageData(0, 0, 640, 400).data; var s = '';"
+        " for (var i = 0; i < d.length; i += 8192)"
+        "   s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));"
+        " return btoa(s); })()")))
+
+
+def test_pause():
+    """Pause holds the game with its label on the page's picture, frames stand still,
+    Pause again goes on; the recording has no trace of the pause and plays natively to
+    the page's picture."""
+    end = 400
+    site, browser = Site(), Browser()
+    browser.open(site.url("?frames=%d&start=%s" % (end, START)))
+    wait_frame(browser, 150)
+    browser.key("Pause", "Pause", True)
+    browser.key("Pause", "Pause", False)
+    paused = wait_log(browser, "zelb: paused at frame", "the pause")
+    held = int(paused.split("paused at frame ")[1].split()[0])
+    time.sleep(1.0)
+    frames = browser.eval("zelb.frames")
+    picture = canvas_rgb(browser)
+    # The label's box: white border, black inside, in the middle of the picture.
+    middle = (200 * 640 + 320) * 3
+    top = ((400 - 68) // 2 * 640 + 320) * 3
+    if picture[top:top + 3] != b"\xff\xff\xff" or b"\xff\xff\xff" not in picture[
+            middle - 3 * 80:middle + 3 * 80] or frames > held + 1:
+        fail("paused at frame %d, the page shows frame %s without the label" % (held, frames))
+    time.sleep(0.5)
+    if browser.eval("zelb.frames") != frames:
+        fail("frames went by while paused")
+    browser.key("Pause", "Pause", True)
+    browser.key("Pause", "Pause", False)
+    resumed = wait_log(browser, "zelb: resumed at frame", "the end of the pause")
+    if int(resumed.split("resumed at frame ")[1].split()[0]) != held:
+        fail("paused at %d, resumed at %s" % (held, resumed))
+    browser.wait_for("window.zelb && zelb.captured", 60, "the picture of frame %d" % end)
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 30, "the run's end")
+    captured = rgba_to_rgb(b64(browser.eval("zelb.captured")))
+    recording = browser.eval("Module._web_flush_files(), "
+                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
+    browser.quit()
+    site.close()
+    if [l for l in recording.splitlines() if l.split()[1:2] in (["down"], ["up"])]:
+        fail("the Pause key reached the game:\n" + recording)
+    folder, _ = run_native(["--max-frames=1"])
+    path = os.path.join(folder, "page.rep")
+    with open(path, "w") as f:
+        f.write(recording)
+    same_picture(captured, native_picture(["--replay=" + path, "--max-frames=%d" % end]),
+                 "the paused page's recording played natively")
 
 
 def test_gamepad():

@@ -1,7 +1,0 @@
-// The beeper in the browser: the page asks for buffers of samples, rendered for the
-// machine time a fixed latency behind the real clock.
-#pragma once
-#include <cstdint>
-
-// Starts following the real clock for the page's audio callback.
-void web_audio_start(uint64_t (*real_now_ns)());

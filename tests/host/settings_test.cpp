@@ -1,0 +1,348 @@
+// The player's settings file: what each file sets, the one message a fault gives (file,
+// line, key) with the default kept, the key and controller maps it makes, and the file
+// --write-settings writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "hardware/scan_codes.h"
+#include "hardware/sound_board.h"
+#include "host/input/host_keys.h"
+#include "host/input/key_map.h"
+#include "host/input/settings.h"
+#include "test_machine.h"
+
+namespace {
+
+struct Read {
+    Settings settings;
+    std::vector<std::string> messages;
+};
+
+Read read_file(const std::string& path) {
+    Read r;
+    read_settings(path, r.settings, r.messages);
+    return r;
+}
+
+std::string all(const std::vector<std::string>& messages) {
+    std::string t;
+    for (const auto& m : messages) t += m + "\n";
+    return t;
+}
+
+int sdl_of(const char* name) {
+    const HostKey* k = host_key_by_name(name);
+    EXPECT_NE(k, nullptr) << name;
+    return k ? k->sdl_scancode : 0;
+}
+
+TEST(SettingsFile, EachFileSetsWhatItSaysAndEachFaultIsOneLineThatKeepsTheDefault) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int scale, volume;
+        bool fullscreen, square, focus_pause;
+        std::vector<std::string> messages; // each "LINE: start of what" after the file's name
+    };
+    const Case cases[] = {
+        {"good",
+         "[window]\nscale = 3\nfullscreen = yes\nsquare_pixels = on\n"
+         "[sound]\nvolume = 40\n[pause]\non_focus_loss = no\n",
+         3,
+         40,
+         true,
+         true,
+         false,
+         {}},
+        {"case and comments",
+         "; mine\n[WINDOW]\nScale = 2 ; inline\n\n[Sound]\nVOLUME=0\n",
+         2,
+         0,
+         false,
+         false,
+         true,
+         {}},
+        {"bad values",
+         "[window]\nscale = 9\nfullscreen = maybe\n[sound]\nvolume = -1\nvolume = 101\n",
+         0,
+         100,
+         false,
+         false,
+         true,
+         {"2: window.scale: '9' is not a whole number from 0 (fit the desktop) to 8; it stays 0",
+          "3: window.fullscreen: 'maybe' is not yes or no; it stays no",
+          "5: sound.volume: '-1' is not", "6: sound.volume: '101' is not"}},
+        {"a bad value after a good one keeps the good one",
+         "[sound]\nvolume = 30\nvolume = x\n",
+         0,
+         30,
+         false,
+         false,
+         true,
+         {"3: sound.volume: 'x' is not a whole number from 0 to 100; it stays 30"}},
+        {"unknown keys",
+         "top = 1\n[window]\nsize = 3\n[colours]\nred = 1\n[keys]\nJUMP = Up\n",
+         0,
+         100,
+         false,
+         false,
+         true,
+         {"1: unknown key top", "3: unknown key window.size", "5: unknown key colours.red",
+          "7: unknown key keys.jump"}},
+        {"a line that is no key = value",
+         "[window]\nscale = 2\nthis is not a setting\n",
+         2,
+         100,
+         false,
+         false,
+         true,
+         {"3: not a [section] or a key = value line"}},
+        {"a line too long for the reader keeps the count of the lines after it",
+         "[sound]\nvolume = 7\n; " + std::string(500, 'x') + "\nvolume = x\n",
+         0,
+         7,
+         false,
+         false,
+         true,
+         {"4: sound.volume: 'x' is not", "3: not a [section] or a key = value line"}},
+        {"empty", "", 0, 100, false, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = write_temp_file("zelb.ini", c.text);
+        Read r = read_file(path);
+        EXPECT_EQ(r.settings.window_scale, c.scale);
+        EXPECT_EQ(r.settings.volume, c.volume);
+        EXPECT_EQ(r.settings.fullscreen, c.fullscreen);
+        EXPECT_EQ(r.settings.square_pixels, c.square);
+        EXPECT_EQ(r.settings.pause_on_focus_loss, c.focus_pause);
+        ASSERT_EQ(r.messages.size(), c.messages.size()) << all(r.messages);
+        for (size_t i = 0; i < c.messages.size(); i++)
+            EXPECT_EQ(r.messages[i].rfind(path + ":" + c.messages[i], 0), 0u) << r.messages[i];
+    }
+}
+
+TEST(SettingsFile, AMissingFileIsNoFaultAndOneThatCannotBeReadIsOneLine) {
+    std::string dir = testing::TempDir();
+    std::string plain = write_temp_file("plain", "x");
+    std::filesystem::create_directories(dir + "folder.ini");
+    struct Case {
+        std::string path;
+        const char* message; // nullptr: none
+    };
+    const Case cases[] = {
+        {dir + "no-such.ini", nullptr},
+        {dir + "no-such-folder/zelb.ini", nullptr},
+        {dir + "folder.ini", ": is not a file; the defaults are used"},
+        {plain + "/zelb.ini", ": cannot be read: Not a directory; the defaults are used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Read r = read_file(c.path);
+        EXPECT_EQ(r.settings.volume, 100);
+        EXPECT_EQ(r.settings.window_scale, 0);
+        if (!c.message) {
+            EXPECT_TRUE(r.messages.empty()) << all(r.messages);
+        } else {
+            ASSERT_EQ(r.messages.size(), 1u) << all(r.messages);
+            EXPECT_EQ(r.messages[0], c.path + c.message);
+        }
+    }
+}
+
+TEST(SettingsFile, TheCommandLineGoesBeforeTheFile) {
+    Settings s;
+    s.window_scale = 3;
+    s.volume = 20;
+    s.fullscreen = true;
+    HostOptions given;
+    given.window_scale = 2;
+    given.volume = 80;
+    apply_settings(s, given);
+    EXPECT_EQ(given.window_scale, 2);
+    EXPECT_EQ(given.volume, 80);
+    EXPECT_TRUE(given.fullscreen);
+    HostOptions silent;
+    apply_settings(s, silent);
+    EXPECT_EQ(silent.window_scale, 3);
+    EXPECT_EQ(silent.volume, 20);
+}
+
+TEST(SettingsFile, TheDefaultMapIsTodaysTableWithPauseOnThePauseKey) {
+    InputMap m = default_input_map();
+    for (size_t i = 0; i < host_key_count; i++) {
+        const HostKey& k = host_keys[i];
+        SCOPED_TRACE(k.name);
+        if (std::string(k.name) == "Pause") {
+            EXPECT_TRUE(m.pauses[k.sdl_scancode]);
+            EXPECT_EQ(m.scan_of[k.sdl_scancode], -1);
+        } else {
+            EXPECT_FALSE(m.pauses[k.sdl_scancode]);
+            EXPECT_EQ(m.scan_of[k.sdl_scancode], k.scan);
+        }
+    }
+    EXPECT_EQ(m.scan_of[69], -1); // F12 is the window's own
+    EXPECT_TRUE(m.pause_on_focus_loss);
+}
+
+TEST(SettingsFile, AKeysLineGivesItsGameKeyFromTheHostKeysItNamesOnly) {
+    std::string path = write_temp_file("keys.ini", "[keys]\n"
+                                                   "FIRE = LCtrl\n"
+                                                   "up = W, KP8\n"
+                                                   "DOWN =\n"
+                                                   "LEFT = Nokey, A\n"
+                                                   "RIGHT = LCtrl\n"
+                                                   "[pause]\n"
+                                                   "keys = F9\n");
+    Read r = read_file(path);
+    InputMap m = build_input_map(r.settings, r.messages);
+    EXPECT_EQ(m.scan_of[sdl_of("LCtrl")], key::space);
+    EXPECT_EQ(m.scan_of[sdl_of("Space")], -1);        // SPACE has only what the line names
+    EXPECT_EQ(m.scan_of[sdl_of("RCtrl")], key::ctrl); // CTRL keeps its other key
+    EXPECT_EQ(m.scan_of[sdl_of("W")], key::up);
+    EXPECT_EQ(m.scan_of[sdl_of("KP8")], key::up);
+    EXPECT_EQ(m.scan_of[sdl_of("Up")], -1);
+    EXPECT_EQ(m.scan_of[sdl_of("Down")], -1); // an empty line: no key gives DOWN
+    EXPECT_EQ(m.scan_of[sdl_of("A")], key::left);
+    EXPECT_EQ(m.scan_of[sdl_of("Left")], -1);
+    EXPECT_EQ(m.scan_of[sdl_of("Right")], -1);     // its only key was another's already
+    EXPECT_EQ(m.scan_of[sdl_of("KP5")], key::kp5); // untouched keys as today
+    EXPECT_TRUE(m.pauses[sdl_of("F9")]);
+    EXPECT_EQ(m.scan_of[sdl_of("F9")], -1);
+    EXPECT_FALSE(m.pauses[sdl_of("Pause")]);
+    EXPECT_EQ(m.scan_of[sdl_of("Pause")], key::stop); // STOP is its own again
+    ASSERT_EQ(r.messages.size(), 2u) << all(r.messages);
+    EXPECT_EQ(r.messages[0], path + ":5: keys.left: 'Nokey' is no host key; it is ignored");
+    EXPECT_EQ(r.messages[1],
+              path + ":6: keys.right: LCtrl is keys.fire's already (line 2); it stays there");
+}
+
+struct FakeController {
+    bool buttons[16] = {};
+    int axes[6] = {};
+};
+
+ControllerReading reading_of(FakeController& c) {
+    return {&c, [](void* p, int n) { return static_cast<FakeController*>(p)->buttons[n]; },
+            [](void* p, int n) { return static_cast<FakeController*>(p)->axes[n]; }};
+}
+
+TEST(SettingsFile, ThePauseKeyIsTheGamesOnlyOnceThePauseGivesItUp) {
+    Settings s;
+    s.path = "zelb.ini";
+    s.keys.push_back({"STOP", {"Pause"}, 4});
+    std::vector<std::string> messages;
+    InputMap m = build_input_map(s, messages);
+    EXPECT_TRUE(m.pauses[sdl_of("Pause")]);
+    EXPECT_EQ(m.scan_of[sdl_of("Pause")], -1);
+    ASSERT_EQ(messages.size(), 1u) << all(messages);
+    EXPECT_EQ(messages[0],
+              "zelb.ini:4: keys.STOP: Pause is pause.keys's already (default); it stays there");
+    s.pause_keys = {"F10"};
+    s.pause_keys_line = 2;
+    messages.clear();
+    m = build_input_map(s, messages);
+    EXPECT_TRUE(messages.empty()) << all(messages);
+    EXPECT_EQ(m.scan_of[sdl_of("Pause")], key::stop);
+    EXPECT_TRUE(m.pauses[sdl_of("F10")]);
+    EXPECT_EQ(m.scan_of[sdl_of("F10")], -1); // F10 no longer gives the game's F10
+}
+
+TEST(SettingsFile, ControllerLinesComeFromTheInputsTheSettingsName) {
+    std::string path = write_temp_file("pad.ini", "[controller]\n"
+                                                  "button_1 = X, RightTrigger\n"
+                                                  "up = RightStickUp\n"
+                                                  "left = Wheel\n"
+                                                  "[pause]\n"
+                                                  "controller = Back\n");
+    Read r = read_file(path);
+    InputMap m = build_input_map(r.settings, r.messages);
+    ASSERT_EQ(r.messages.size(), 1u) << all(r.messages);
+    EXPECT_EQ(r.messages[0],
+              path + ":4: controller.left: 'Wheel' is no controller button or axis; it is ignored");
+    InputMap today = default_input_map();
+    FakeController pad;
+    auto lines = [&](const InputMap& map) { return controller_lines_held(map, reading_of(pad)); };
+    EXPECT_EQ(lines(m), 0);
+    pad.buttons[0] = true; // A: today's button 1, and no longer in these settings
+    EXPECT_EQ(lines(today), joy_trigger_1);
+    EXPECT_EQ(lines(m), 0);
+    pad = {};
+    pad.buttons[2] = true; // X
+    EXPECT_EQ(lines(m), joy_trigger_1);
+    pad = {};
+    pad.axes[5] = 20000; // the right trigger beyond half way
+    EXPECT_EQ(lines(m), joy_trigger_1);
+    pad.axes[5] = 10000;
+    EXPECT_EQ(lines(m), 0);
+    pad = {};
+    pad.axes[3] = -20000; // the right stick up
+    EXPECT_EQ(lines(m), joy_up);
+    pad = {};
+    pad.axes[1] = -20000; // the left stick up gives up today only
+    EXPECT_EQ(lines(today), joy_up);
+    EXPECT_EQ(lines(m), 0);
+    pad.axes[0] = 30000; // the left stick right, and B, as today in both
+    pad.buttons[1] = true;
+    EXPECT_EQ(lines(m), joy_right | joy_trigger_2);
+    pad = {};
+    pad.buttons[6] = true; // Start
+    EXPECT_TRUE(controller_pause_held(today, reading_of(pad)));
+    EXPECT_FALSE(controller_pause_held(m, reading_of(pad)));
+    pad.buttons[4] = true; // Back
+    EXPECT_TRUE(controller_pause_held(m, reading_of(pad)));
+}
+
+TEST(SettingsFile, WriteSettingsWritesEveryDefaultOnceAndNeverReplacesAFile) {
+    std::string path = testing::TempDir() + "written/zelborat/zelb.ini";
+    std::filesystem::remove_all(testing::TempDir() + "written");
+    std::string error;
+    ASSERT_TRUE(write_default_settings(path, error)) << error;
+    std::string text = read_whole_file(path);
+    EXPECT_EQ(text, default_settings_text());
+    // Every setting is there, and read back it is the defaults without a word.
+    for (const char* key : {"scale = 0", "fullscreen = no", "square_pixels = no", "volume = 100",
+                            "keys = Pause", "controller = Start", "on_focus_loss = yes",
+                            "\nUP = Up\n", "\nSPACE = Space\n", "\nRETURN = Return, KPEnter\n",
+                            "\nSTOP =\n", "\nbutton_1 = A\n", "\nup = DPadUp, LeftStickUp\n"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    Read r = read_file(path);
+    EXPECT_TRUE(r.messages.empty()) << all(r.messages);
+    InputMap m = build_input_map(r.settings, r.messages);
+    InputMap today = default_input_map();
+    EXPECT_TRUE(std::equal(std::begin(m.scan_of), std::end(m.scan_of), std::begin(today.scan_of)));
+    EXPECT_TRUE(std::equal(std::begin(m.pauses), std::end(m.pauses), std::begin(today.pauses)));
+    FakeController pad;
+    for (int b = 0; b < 15; b++) {
+        pad = {};
+        pad.buttons[b] = true;
+        EXPECT_EQ(controller_lines_held(m, reading_of(pad)),
+                  controller_lines_held(today, reading_of(pad)))
+            << "button " << b;
+    }
+    // Once there, the file stays as the player left it.
+    write_whole_file(path, "[sound]\nvolume = 5\n");
+    EXPECT_FALSE(write_default_settings(path, error));
+    EXPECT_EQ(error, path + " is there already; it is left as it is");
+    EXPECT_EQ(read_whole_file(path), "[sound]\nvolume = 5\n");
+}
+
+TEST(SettingsFile, TheFileIsFoundInTheXdgConfigFolderOrUnderHome) {
+    const char* was_config = std::getenv("XDG_CONFIG_HOME");
+    const char* was_home = std::getenv("HOME");
+    std::string keep_config = was_config ? was_config : "", keep_home = was_home ? was_home : "";
+    setenv("HOME", "/home/player", 1);
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(settings_file_path(), "/cfg/zelborat/zelb.ini");
+    setenv("XDG_CONFIG_HOME", "relative", 1); // not absolute: as if unset
+    EXPECT_EQ(settings_file_path(), "/home/player/.config/zelborat/zelb.ini");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(settings_file_path(), "/home/player/.config/zelborat/zelb.ini");
+    unsetenv("HOME");
+    EXPECT_EQ(settings_file_path(), "");
+    if (was_config) setenv("XDG_CONFIG_HOME", keep_config.c_str(), 1);
+    if (was_home) setenv("HOME", keep_home.c_str(), 1);
+}
+
+} // namespace
