@@ -426,7 +426,7 @@ bool write_sheet(const char* path, const CheckResult& check, const char* png, in
             error = "no memory";
             return false;
         }
-        const std::string font = beside_zelbtool("zelb.fnt");
+        const std::string font = game_data_file("zelb.fnt");
         if (load_font(font.c_str()) < 0) {
             error = font + ": cannot be read";
             return false;
@@ -475,8 +475,8 @@ bool write_sheet(const char* path, const CheckResult& check, const char* png, in
     if (frame > 0) close_play_machine();
     game.chapter = saved_chapter;
     std::string png_error;
-    if (!write_png_rgb(png, sheet.data(), width, height, png_error)) {
-        error = std::string(png) + ": cannot be written";
+    if (!write_output_png(png, sheet.data(), width, height, png_error)) {
+        error = std::string(png) + ": cannot be written: " + png_error;
         return false;
     }
     return true;

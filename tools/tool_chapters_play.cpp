@@ -558,7 +558,7 @@ bool open_play_machine(const char* path, std::string& error) {
     find_program_directory(std::string(game_folder.folder) + "/zelbtool");
     game_reset();
     graphics_on();
-    const std::string font = beside_zelbtool("zelb.fnt");
+    const std::string font = game_data_file("zelb.fnt");
     if (alloc_font(1) != 0 || register_builtin_patterns() != 0 || load_font(font.c_str()) < 0) {
         error = font + " cannot be read";
         close_game_folder();

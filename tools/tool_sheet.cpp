@@ -83,7 +83,7 @@ int tool_sheet(int argc, char** argv) {
         std::fprintf(stderr, "usage: zelbtool sheet OUT.png [FONT]\n");
         return 2;
     }
-    std::string font = argc == 3 ? argv[2] : beside_zelbtool("zelb.fnt");
+    std::string font = argc == 3 ? argv[2] : game_data_file("zelb.fnt");
     std::string error;
     if (!start_tool_machine(headless_backend(), "zelbtool", error)) {
         std::fprintf(stderr, "zelbtool sheet: %s\n", error.c_str());
@@ -124,8 +124,9 @@ int tool_sheet(int argc, char** argv) {
         left += side * pattern_zoom + 16;
     }
     std::string reason;
-    if (!write_png_rgb(argv[1], sheet.data(), sheet_width, sheet_height, reason)) {
-        std::fprintf(stderr, "%s: cannot be written: %s\n", argv[1], reason.c_str());
+    if (!write_output_png(argv[1], sheet.data(), sheet_width, sheet_height, reason)) {
+        std::fprintf(stderr, "zelbtool sheet: %s: cannot be written: %s\n", argv[1],
+                     reason.c_str());
         return 1;
     }
     return 0;

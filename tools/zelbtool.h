@@ -1,6 +1,7 @@
 // The subcommands of zelbtool, each in its own file; argv[0] is the command name.
 // Each returns the exit status: 0 done, 1 failed (message printed), 2 bad usage.
 #pragma once
+#include <cstdint>
 #include <string>
 
 int tool_chargen(int argc, char** argv);  // text-layer glyphs from unifont
@@ -20,8 +21,9 @@ int tool_icon(int argc, char** argv);     // the desktop icon at one size
 // The automatic player of a checked chapter file: each chapter tried `tries` times.
 int chapters_play(const char* path, int tries, int argc, char** argv);
 
-// This program's own path ("zelbtool" when the system does not tell it), and a file
-// in its folder (where the build puts the game's data).
+// This program's own path ("zelbtool" when the system does not tell it), a file in its
+// folder (zelb beside it), and a data file of the game that goes with it: beside it in
+// a build, in the installed data folder for an installed zelbtool.
 std::string zelbtool_path();
 // A text source read whole (font art, the picture's shapes, a text to convert): false
 // with the reason when it is no regular file (a pipe or a device would never end) or
@@ -29,6 +31,18 @@ std::string zelbtool_path();
 constexpr size_t source_limit = 4 << 20;
 bool read_source(const char* path, std::string& text, std::string& why);
 std::string beside_zelbtool(const char* name);
+std::string game_data_file(const char* name);
+
+// A command's output goes only where nothing is yet or over a regular file (or a link
+// to one); a folder, a device, a pipe or a socket is never written over, replaced or
+// removed: false with the reason.
+bool output_may_be_written(const char* path, std::string& why);
+// bytes in place of the file at path, after that check, through the game's safe replace
+// (a new file renamed over the old one; a failure leaves the old file as it was).
+bool write_output(const char* path, const std::string& bytes, std::string& why);
+// write_png_rgb for a command's output, after that check.
+bool write_output_png(const char* path, const uint32_t* rgb, int width, int height,
+                      std::string& why);
 
 struct HostBackend;
 // The headless machine as every command starts it: power-on at a fixed start time

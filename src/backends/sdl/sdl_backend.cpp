@@ -7,8 +7,10 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "host/window_module.h"
 #include "present_path.h"
 #include "sdl_audio.h"
+#include "sdl_icon.h"
+#include "window_size.h"
 
 namespace {
 
@@ -306,6 +310,10 @@ void shutdown() {
 }
 
 bool open_window(const HostOptions& o, std::string& error) {
+    // The window's class (X11) and app id (Wayland) name the desktop entry, so that
+    // the desktop shows the window under the entry's name and icon.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", ZELB_APP_ID, 1);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZELB_APP_ID, 1);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -330,14 +338,14 @@ bool open_window(const HostOptions& o, std::string& error) {
     }
     win.square_pixels = o.square_pixels;
     int height = o.square_pixels ? 400 : 480;
-    int scale = o.window_scale;
-    if (scale == 0) {
-        SDL_DisplayMode mode;
-        scale = 1;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-            while ((scale + 1) * 640 <= mode.w * 9 / 10 && (scale + 1) * height <= mode.h * 9 / 10)
-                scale++;
-    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) area.w = area.h = 0;
+    std::string told;
+    const int scale =
+        window_scale_to_open(o.window_scale, height, mode.w, mode.h, area.w, area.h, told);
+    if (!told.empty()) std::fprintf(stderr, "zelb: %s\n", told.c_str());
     // With a GPU the window is made for GL at once, so that the GL renderer does not
     // make it again (a second window mapped); without one GL is never loaded.
     bool gpu = machine_has_gpu();
@@ -350,6 +358,7 @@ bool open_window(const HostOptions& o, std::string& error) {
         SDL_Quit();
         return false;
     }
+    sdl_set_window_icon(win.window);
     if (gpu) {
         win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
         if (win.renderer && renderer_is_software_gl(win.renderer)) {
