@@ -17,16 +17,19 @@ bool parse_number(const std::string& s, uint64_t& v, uint64_t lo, uint64_t hi) {
 
 } // namespace
 
-const char* host_usage() {
-    return "usage: zelb [/J] [/B] [/Dn] [host options]\n"
-           "game options (- or /, any case):\n"
-           "  /J               read the joystick (game controller) besides the keyboard\n"
-           "  /B               no music and no sound effects\n"
-           "  /Dn              one game step lasts at least n frames (0..8, default 3)\n"
-           "host options (every argument that starts with --; an unknown one is refused):\n"
-           "  --headless       run without a window, in virtual time, as fast as possible;\n"
-           "                   --input, --replay or --max-frames ends it\n"
-           "  --input=FILE     take input from a script (docs/INPUT.md)\n"
+std::string host_usage(const std::string& input_doc, const std::string& settings_doc) {
+    return std::string(
+               "usage: zelb [/J] [/B] [/Dn] [host options]\n"
+               "game options (- or /, any case):\n"
+               "  /J               read the joystick (game controller) besides the keyboard\n"
+               "  /B               no music and no sound effects\n"
+               "  /Dn              one game step lasts at least n frames (0..8, default 3)\n"
+               "host options (every argument that starts with --; an unknown one is refused):\n"
+               "  --headless       run without a window, in virtual time, as fast as possible;\n"
+               "                   --input, --replay or --max-frames ends it\n"
+               "  --input=FILE     take input from a script (") +
+           input_doc +
+           ")\n"
            "  --record=FILE    write a replay of this run\n"
            "  --replay=FILE    play a replay; the game options it was recorded with\n"
            "                   are used, whatever this command line says\n"
@@ -45,12 +48,13 @@ const char* host_usage() {
            "                   (never over one that is there) and end\n"
            "  --help           this text\n"
            "  --version        the program's version\n"
-           "in the window: Alt+Enter fullscreen, F12 screenshot beside the program\n"
-           "(in $XDG_DATA_HOME/zelborat/ when the program's folder cannot be written),\n"
+           "in the window: Alt+Enter fullscreen, F12 screenshot into $XDG_DATA_HOME/zelborat/\n"
+           "(~/.local/share/zelborat/; beside the program in a build the player may write),\n"
            "Pause (or the controller's Start) pauses and resumes\n"
            "the window reads its settings (window, volume, keys, controller, pause) from\n"
            "$XDG_CONFIG_HOME/zelborat/zelb.ini (~/.config/zelborat/zelb.ini when unset);\n"
-           "these options go before it (docs/SETTINGS.md)\n";
+           "these options go before it (" +
+           settings_doc + ")\n";
 }
 
 bool parse_start_time(const std::string& text, int64_t& seconds) {

@@ -30,7 +30,9 @@ struct HostOptions {
 // a message for a bad host option or value.
 bool parse_host_options(int argc, char** argv, HostOptions& options,
                         std::vector<std::string>& game_args, std::string& error);
-const char* host_usage();
+// The usage text, which points to the documents of the input scripts and of the
+// settings file at the paths given.
+std::string host_usage(const std::string& input_doc, const std::string& settings_doc);
 // The option that starts a game at a chapter, as a replay records it among the
 // game's own options ("--chapter=N"), and its reading (0 when arg is not it).
 std::string chapter_option(int chapter);
