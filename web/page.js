@@ -678,7 +678,6 @@
     catch (e) { status('no recording yet'); }
   });
   if (replayUrl) $('recording').disabled = true;
-  if (fast) $('fullscreen').disabled = true;
   if (touch && !fast) setUpTouch();
 
   function readOrNull(path) {
