@@ -36,11 +36,12 @@ std::string host_usage(const std::string& input_doc, const std::string& settings
            "  --screenshot=FILE.png  write the picture as a PNG when the run ends\n"
            "  --wav=FILE.wav   write the beeper's sound as a WAV file\n"
            "  --trace=FILE     write the input state of every frame\n"
-           "  --start-time=YYYY-MM-DDTHH:MM:SS  the local time at start\n"
+           "  --start-time=YYYY-MM-DDTHH:MM:SS  the local time at start (1980..2099)\n"
            "  --max-frames=N   end the run after N frames\n"
            "  --chapter=N      skip the opening and the title, start a game at chapter N\n"
            "                   (1..60; for making and testing chapters; kept in replays)\n"
-           "  --window-scale=N window size as N times 640x400 (1..8)\n"
+           "  --window-scale=N window size as N times 640x400 (1..8; 0 fits the desktop;\n"
+           "                   a scale too large for the desktop comes down to one that fits)\n"
            "  --fullscreen     start in fullscreen (Alt+Enter toggles)\n"
            "  --square-pixels  do not stretch to the 4:3 monitor shape\n"
            "  --volume=N       the speaker's volume, 0..100 (a --wav file is always full)\n"
@@ -48,13 +49,18 @@ std::string host_usage(const std::string& input_doc, const std::string& settings
            "                   (never over one that is there) and end\n"
            "  --help           this text\n"
            "  --version        the program's version\n"
-           "in the window: Alt+Enter fullscreen, F12 screenshot into $XDG_DATA_HOME/zelborat/\n"
+           "in the window: F1 (or the controller's Back) the keys, Alt+Enter fullscreen,\n"
+           "F12 screenshot into $XDG_DATA_HOME/zelborat/\n"
            "(~/.local/share/zelborat/; beside the program in a build the player may write),\n"
            "Pause (or the controller's Start) pauses and resumes\n"
            "the window reads its settings (window, volume, keys, controller, pause) from\n"
            "$XDG_CONFIG_HOME/zelborat/zelb.ini (~/.config/zelborat/zelb.ini when unset);\n"
            "these options go before it (" +
-           settings_doc + ")\n";
+           settings_doc +
+           ")\n"
+           "exit status: 0 the game ended as it should, 1 its start-up failed, 2 a refused\n"
+           "command line or no window, 3 the game ended but a --record, --trace, --wav or\n"
+           "--screenshot file could not be written whole, 128+N after signal N\n";
 }
 
 bool parse_start_time(const std::string& text, int64_t& seconds) {
@@ -143,7 +149,10 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
             if (ok)
                 o.start_time = value;
             else
-                error = "--start-time needs a time as YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
+                error = "--start-time needs a time as YYYY-MM-DDTHH:MM:SS from "
+                        "1980-01-01T00:00:00 to 2099-12-31T23:59:59 (the machine's calendar), "
+                        "not '" +
+                        value + "'";
         } else if (name == "--max-frames") {
             ok = has_value && parse_number(value, n, 1, UINT64_C(1) << 40);
             if (ok)
@@ -158,11 +167,12 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::vector<std::
             else
                 error = "--chapter needs a chapter from 1 to 60, not '" + value + "'";
         } else if (name == "--window-scale") {
-            ok = has_value && parse_number(value, n, 1, 8);
+            ok = has_value && parse_number(value, n, 0, 8);
             if (ok)
                 o.window_scale = static_cast<int>(n);
             else
-                error = "--window-scale needs a whole number from 1 to 8, not '" + value + "'";
+                error = "--window-scale needs a whole number from 0 (fit the desktop) to 8, not '" +
+                        value + "'";
         } else if (name == "--volume") {
             ok = has_value && parse_number(value, n, 0, 100);
             if (ok)
