@@ -14,6 +14,8 @@ void display_reset() {
         display.pattern_store[i].shrink_to_fit();
         display.pattern_rows[i].clear();
         display.pattern_rows[i].shrink_to_fit();
+        display.pattern_shifted[i].clear();
+        display.pattern_shifted[i].shrink_to_fit();
     }
     display.bounce_buffer.clear();
     display.bounce_buffer.shrink_to_fit();

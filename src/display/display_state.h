@@ -21,6 +21,9 @@ struct DisplayState {
     // The same rows as big-endian words with a zero byte after each (mask and four
     // planes for each row, in row order), made once at registration for drawing.
     std::vector<uint64_t> pattern_rows[256];
+    // For each shift 0..7, those rows shifted right by it and placed as eight page
+    // bytes in memory order (mask and four planes a row), for rows wholly on the screen.
+    std::vector<uint64_t> pattern_shifted[256];
     std::vector<uint8_t> bounce_buffer; // taken by the first registration
 
     // Graphic text.

@@ -71,7 +71,7 @@ int16_t register_pattern(int16_t size, const uint8_t* table) {
     for (int p = 0; p < 4; p++)
         for (int i = 0; i < plane; i++) block[i] |= table[p * plane + i];
     std::memcpy(block.data() + plane, table, size_t(32) * n * n);
-    std::vector<uint64_t> rows;
+    std::vector<uint64_t> rows, shifted;
     if (n <= max_word_pattern) {
         rows.reserve(static_cast<size_t>(40) * n);
         for (int j = 0; j < 8 * n; j++)
@@ -81,10 +81,17 @@ int16_t register_pattern(int16_t size, const uint8_t* table) {
                 for (int i = 0; i < n; i++) w = w << 8 | r[i];
                 rows.push_back(w << 8);
             }
+        // The n + 1 shifted bytes moved to the top of a big-endian word, then turned
+        // into the order of the eight page bytes they are laid over.
+        const int up = 56 - 8 * n;
+        shifted.reserve(rows.size() * 8);
+        for (int s = 0; s < 8; s++)
+            for (uint64_t w : rows) shifted.push_back(__builtin_bswap64((w >> s) << up));
     }
     display.pattern_size[handle] = size;
     display.pattern_store[handle] = std::move(block);
     display.pattern_rows[handle] = std::move(rows);
+    display.pattern_shifted[handle] = std::move(shifted);
     display.pattern_count++;
     return handle;
 }
@@ -104,7 +111,40 @@ void draw_pattern(int16_t x, int16_t y, int16_t handle) {
     // The rows and the shifted bytes that lie on the screen.
     const int j0 = y < 0 ? -y : 0, j1 = y + 8 * n > screen_height ? screen_height - y : 8 * n;
     const int i0 = b < 0 ? -b : 0, i1 = b + n >= row_bytes ? row_bytes - 1 - b : n;
-    if (i0 > i1) return;
+    if (i0 > i1 || j0 >= j1) return;
+    const int first = y + j0;
+    if (i0 == 0 && i1 == n && (y + j1 - 1) * row_bytes + b + 8 <= plane_bytes) {
+        // Every row's n + 1 bytes on the screen: the eight page bytes from the first
+        // take the row at once, the opaque bits cut out and the image's laid in. The
+        // bytes after the row's are written back as they were (the mask has no bit
+        // there, and a plane image never has a bit outside its mask).
+        const uint64_t* row = display.pattern_shifted[handle].data() + 5 * (8 * n * s + j0);
+        uint8_t* d0 = page[0] + first * row_bytes + b;
+        uint8_t* d1 = page[1] + first * row_bytes + b;
+        uint8_t* d2 = page[2] + first * row_bytes + b;
+        uint8_t* d3 = page[3] + first * row_bytes + b;
+        auto lay = [](uint8_t* d, uint64_t keep, uint64_t image) {
+            uint64_t word;
+            std::memcpy(&word, d, 8);
+            word = (word & keep) | image;
+            std::memcpy(d, &word, 8);
+        };
+        for (int j = j0; j < j1; j++, row += 5) {
+            const uint64_t keep = ~row[0];
+            if (keep != ~uint64_t{0}) {
+                const uint64_t m1 = row[1], m2 = row[2], m3 = row[3], m4 = row[4];
+                lay(d0, keep, m1);
+                lay(d1, keep, m2);
+                lay(d2, keep, m3);
+                lay(d3, keep, m4);
+            }
+            d0 += row_bytes;
+            d1 += row_bytes;
+            d2 += row_bytes;
+            d3 += row_bytes;
+        }
+        return;
+    }
     for (int j = j0; j < j1; j++) {
         // Row j of image k (0 = mask, 1..4 = planes) as one big-endian word with a
         // zero byte after it, shifted right by s: its n + 1 bytes, top first, are the
@@ -115,10 +155,8 @@ void draw_pattern(int16_t x, int16_t y, int16_t handle) {
         const uint64_t images[4] = {row[1] >> s, row[2] >> s, row[3] >> s, row[4] >> s};
         const int offset = (y + j) * row_bytes + b;
         if (i0 == 0 && i1 == n && offset + 8 <= plane_bytes) {
-            // All n + 1 bytes on the screen: the eight page bytes from the first, as a
-            // big-endian word, take the row at once. The bytes after the row's are
-            // written back as they were (the mask has no bit there, and a plane
-            // image never has a bit outside its mask).
+            // The row's bytes on the screen but the last rows' word would run past the
+            // plane: as above, for this row.
             const int up = 56 - 8 * n;
             for (int p = 0; p < 4; p++) {
                 uint8_t* d = page[p] + offset;

@@ -80,14 +80,15 @@ void reader_start(ChapterFileReader& reader, FILE* file) {
 bool read_piece(ChapterFileReader& reader) {
     int n = 0;
     while (n < piece_chars) {
-        int c = std::getc(reader.file);
+        // Only this thread reads the file: no lock taken a character.
+        int c = getc_unlocked(reader.file);
         if (c == EOF) break;
         if (c == 0x1A) { // ^Z ends a text file; nothing after it is read
             std::fseek(reader.file, 0, SEEK_END);
             break;
         }
         if (c == '\r') {
-            const int d = std::getc(reader.file);
+            const int d = getc_unlocked(reader.file);
             if (d == '\n')
                 c = '\n';
             else if (d != EOF)
