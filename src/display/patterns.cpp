@@ -201,15 +201,26 @@ void restore_background(int16_t x, int16_t y, int16_t handle) {
         // A sprite's few bytes a row: eight at a time, the footprint's taken from page
         // 1 and the rest kept (the eight bytes in memory order, little-endian).
         const uint64_t keep = width == 8 ? 0 : ~uint64_t{0} << (8 * width);
-        for (int p = 0; p < 4; p++)
-            for (int r = r1; r <= r2; r++) {
-                uint8_t* d = to[p] + r * row_bytes + c1;
-                uint64_t old_bytes, new_bytes;
-                std::memcpy(&old_bytes, d, 8);
-                std::memcpy(&new_bytes, from[p] + r * row_bytes + c1, 8);
-                old_bytes = (old_bytes & keep) | (new_bytes & ~keep);
-                std::memcpy(d, &old_bytes, 8);
-            }
+        auto take = [keep](uint8_t* d, const uint8_t* s) {
+            uint64_t old_bytes, new_bytes;
+            std::memcpy(&old_bytes, d, 8);
+            std::memcpy(&new_bytes, s, 8);
+            old_bytes = (old_bytes & keep) | (new_bytes & ~keep);
+            std::memcpy(d, &old_bytes, 8);
+        };
+        // A row of the four planes at a time.
+        const int first = r1 * row_bytes + c1;
+        uint8_t *d0 = to[0] + first, *d1 = to[1] + first, *d2 = to[2] + first, *d3 = to[3] + first;
+        const uint8_t *s0 = from[0] + first, *s1 = from[1] + first, *s2 = from[2] + first,
+                      *s3 = from[3] + first;
+        for (int r = r1; r <= r2; r++) {
+            take(d0, s0);
+            take(d1, s1);
+            take(d2, s2);
+            take(d3, s3);
+            d0 += row_bytes, d1 += row_bytes, d2 += row_bytes, d3 += row_bytes;
+            s0 += row_bytes, s1 += row_bytes, s2 += row_bytes, s3 += row_bytes;
+        }
     } else {
         for (int p = 0; p < 4; p++)
             for (int r = r1; r <= r2; r++)

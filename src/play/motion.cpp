@@ -89,9 +89,9 @@ bool held_any(uint8_t a, uint8_t b, int16_t joystick) {
 
 } // namespace
 
-int16_t isqrt16(int16_t n) {
-    if (n <= 0) return 0;
-    if (n == 1) return 1;
+namespace {
+// The root by the game's own steps: Newton's from n itself, below 128 by differences.
+int16_t root_by_steps(int16_t n) {
     int16_t r = n;
     if (n < 128) {
         for (;;) {
@@ -107,6 +107,19 @@ int16_t isqrt16(int16_t n) {
         r = wrap16(r - h);
         if (h == 0) return r;
     }
+}
+
+// Each root once worked out, kept as root + 1 (0: not yet known). Only the game's
+// thread asks.
+int16_t known_roots[32768];
+} // namespace
+
+int16_t isqrt16(int16_t n) {
+    if (n <= 0) return 0;
+    if (n == 1) return 1;
+    int16_t& known = known_roots[n];
+    if (known == 0) known = wrap16(root_by_steps(n) + 1);
+    return wrap16(known - 1);
 }
 
 int16_t circle_contact(int16_t x1, int16_t y1, int16_t size1, int16_t x2, int16_t y2,

@@ -15,7 +15,10 @@ TEST(Isqrt16, NewtonStepsGiveTheGamesRoots) {
     const SqrtCase cases[] = {{-5, 0},   {0, 0},    {1, 1},    {2, 1},      {3, 1},
                               {4, 2},    {127, 11}, {128, 11}, {131, 11},   {132, 12},
                               {624, 25}, {649, 25}, {650, 26}, {32767, 181}};
-    for (const auto& c : cases) EXPECT_EQ(isqrt16(c.n), c.root) << "n = " << c.n;
+    // The second time round each root comes from the ones already worked out.
+    for (int pass = 0; pass < 2; pass++)
+        for (const auto& c : cases)
+            EXPECT_EQ(isqrt16(c.n), c.root) << "n = " << c.n << ", pass " << pass;
 }
 
 struct ContactCase {
