@@ -221,7 +221,21 @@ const RefusedCase refused_cases[] = {
     {"read_only_file_and_folder", true, "Permission denied"},
 };
 
-class RefusedSave : public ScreensTest, public testing::WithParamInterface<RefusedCase> {};
+// A game of 2 points to chapter 9 ends, and ZED enters the table: the whole after-game
+// sequence runs to its end; what it said on stderr.
+class ScoreSaving : public ScreensTest {
+  protected:
+    static std::string enter_the_table_as_zed() {
+        game.score = 2;
+        game.chapter = 9;
+        type_chars("zed\r", machine_clock.vsync_count + 60);
+        StderrCapture capture;
+        after_game_scores();
+        return capture.text();
+    }
+};
+
+class RefusedSave : public ScoreSaving, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     const RefusedCase& c = GetParam();
@@ -238,15 +252,7 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     // Nor has the player a folder of his own to take the table instead.
     PlayerFolderAt player(folder + "no_player_folder");
     // A game that enters the table: the whole after-game sequence runs to its end.
-    game.score = 2;
-    game.chapter = 9;
-    type_chars("zed\r", machine_clock.vsync_count + 60);
-    std::string said;
-    {
-        StderrCapture capture;
-        after_game_scores();
-        said = capture.text();
-    }
+    std::string said = enter_the_table_as_zed();
     chmod(folder.c_str(), 0755);
     chmod(score_file.c_str(), 0644);
     EXPECT_EQ(said, "zelb: " + score_file + ": cannot be written: " + c.reason + "\n");
@@ -264,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Refused, RefusedSave, testing::ValuesIn(refused_cases),
 // An installed game's folder and table are closed to the player: the table goes to
 // the player's own folder, made for it, and is read from there by the next game; the program
 // folder's table, which gave the first one, is never written.
-TEST_F(ScreensTest, AClosedFolderSavesInThePlayersOwnFolder) {
+TEST_F(ScoreSaving, AClosedFolderSavesInThePlayersOwnFolder) {
     write_whole_file(score_file, default_file());
     const std::string base = testing::TempDir() + "player_data_" + std::to_string(getpid());
     std::filesystem::remove_all(base);
@@ -277,15 +283,7 @@ TEST_F(ScreensTest, AClosedFolderSavesInThePlayersOwnFolder) {
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     ASSERT_EQ(load_scores(), 0); // the first table, from the program folder
     EXPECT_EQ(high_scores[0].score, 0);
-    game.score = 2;
-    game.chapter = 9;
-    type_chars("zed\r", machine_clock.vsync_count + 60);
-    std::string said;
-    {
-        StderrCapture capture;
-        after_game_scores();
-        said = capture.text();
-    }
+    std::string said = enter_the_table_as_zed();
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(said, "");
     EXPECT_EQ(read_whole_file(score_file), default_file());
