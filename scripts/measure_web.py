@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 # The browser build's figures, measured in headless Chromium (a timed run, never a
 # test): what the page downloads, plain and gzipped; the time from opening the page to
-# its first picture; the CPU of the browser's processes and the pacing of the vertical
+# its first picture (against a bare page that draws a picture into its canvas, in the
+# same run); the CPU of the browser's processes and the pacing of the vertical
 # syncs while chapter 1 is played for a minute; a whole game's replay in the fast mode.
-# Run scripts/build_web.sh first. --quick plays 15 s instead of 60.
+# Run scripts/build_web.sh first. --quick plays 15 s instead of 60; --first-picture
+# measures the sizes and the first picture only.
 import gzip
 import json
 import os
@@ -23,7 +25,8 @@ def sizes():
     site = os.path.join(SOURCE, "build-web", "site")
     plain = packed = 0
     rows = []
-    for name in ("index.html", "page.js", "zelb.js", "zelb.wasm", "zelb.data", "beeper_worklet.js"):
+    for name in ("index.html", "page.js", "zelb.js", "zelb.wasm", "zelb.bgm", "zelb.cg",
+                 "zelb.dat", "zelb.efs", "zelb.fnt", "zelb.pnc", "beeper_worklet.js"):
         data = open(os.path.join(site, name), "rb").read()
         z = len(gzip.compress(data, 9))
         rows.append("  %-10s %8d bytes, gzip %8d" % (name, len(data), z))
@@ -34,16 +37,35 @@ def sizes():
     print("\n".join(rows))
 
 
-def first_picture(site, loads=5):
-    times = []
+BARE_PICTURE = (b"<!doctype html><canvas id=c width=640 height=400></canvas><script>"
+                b"var x = document.getElementById('c').getContext('2d', {alpha: false});"
+                b"var img = x.createImageData(640, 400);"
+                b"for (var i = 0; i < img.data.length; i += 4) { img.data[i] = i & 255;"
+                b" img.data[i + 3] = 255; }"
+                b"x.putImageData(img, 0, 0); window.pictureMs = performance.now();</script>")
+
+
+def first_picture(site, loads=7):
+    """Milliseconds from navigation to the first picture on the canvas, the game's page
+    and a bare page that draws one at once, each load in a new browser, alternately."""
+    site.add("bare_picture.html", BARE_PICTURE)
+    game, bare = [], []
     for _ in range(loads):
         browser = Browser()
         browser.open(site.url("?frames=60"))
         browser.wait_for("window.zelb && zelb.firstPictureMs !== null", 60, "the first picture")
-        times.append(browser.eval("zelb.firstPictureMs"))
+        game.append(browser.eval("zelb.firstPictureMs"))
         browser.quit()
-    print("first picture after opening the page: median %.0f ms (of %s)" %
-          (statistics.median(times), ", ".join("%.0f" % t for t in times)))
+        browser = Browser()
+        browser.open("http://127.0.0.1:%d/bare_picture.html" % site.port)
+        browser.wait_for("window.pictureMs", 60, "the bare page's picture")
+        bare.append(browser.eval("pictureMs"))
+        browser.quit()
+    g, b = statistics.median(game), statistics.median(bare)
+    print("first picture after opening the page: median %.0f ms (of %s); a bare page's: "
+          "median %.0f ms (of %s); %.0f ms more, ratio %.1f" %
+          (g, ", ".join("%.0f" % t for t in game), b, ", ".join("%.0f" % t for t in bare),
+           g - b, g / b))
 
 
 def process_tree_ticks(root):
@@ -149,6 +171,9 @@ def main():
     sizes()
     site = Site()
     first_picture(site)
+    if "--first-picture" in sys.argv:
+        site.close()
+        return
     fast_replay(site)
     long_fast_run(site)
     chapter_play(site, seconds)

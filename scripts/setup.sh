@@ -14,7 +14,7 @@ fi
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libinih-dev libgtest-dev libbenchmark-dev
           unifont xvfb xauth sox libx11-dev libxtst-dev openbox clang-format
-          dpkg-dev file lintian desktop-file-utils appstream man-db
+          dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db devscripts librsvg2-bin
           emscripten chromium python3)
 scripts/install_packages.sh "${packages[@]}"
 

@@ -351,7 +351,7 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
         error = "no memory";
         return false;
     }
-    const std::string font = beside_zelbtool("zelb.fnt");
+    const std::string font = game_data_file("zelb.fnt");
     if (load_font(font.c_str()) < 0) {
         error = font + ": cannot be read";
         return false;

@@ -417,7 +417,7 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
     find_program_directory(std::string(folder) + "/zelbtool");
     game_reset();
     graphics_on();
-    const std::string font = beside_zelbtool("zelb.fnt");
+    const std::string font = game_data_file("zelb.fnt");
     if (alloc_font(1) != 0 || register_builtin_patterns() != 0 || load_font(font.c_str()) < 0) {
         std::fprintf(stderr, "zelbtool chapters: %s cannot be read\n", font.c_str());
         std::remove(copy.c_str());

@@ -91,7 +91,7 @@ int tool_console(int argc, char** argv) {
     }
     chargen_reset();
     chargen.tried = true;
-    if (!chargen_load(program_dir() + chargen_file_name, error)) {
+    if (!chargen_load(data_dir() + chargen_file_name, error)) {
         std::fprintf(stderr, "zelbtool console: %s\n", error.c_str());
         return 1;
     }

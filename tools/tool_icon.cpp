@@ -1,5 +1,5 @@
-// zelbtool icon SIZE OUT.png: the desktop icon, the opening's ringed ball drawn from its
-// own tables at any size, smooth edged, on a dark tile with round corners.
+// zelbtool icon: the desktop icon, the opening's ringed ball drawn from its own tables
+// on a dark tile with round corners: a PNG of any size, an SVG, and the window's icons.
 #include <png.h>
 
 #include <algorithm>
@@ -98,21 +98,8 @@ bool on_tile(double x, double y) {
     return x >= 0 && y >= 0 && x < 1 && y < 1 && dx * dx + dy * dy <= corner * corner;
 }
 
-} // namespace
-
-int tool_icon(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: zelbtool icon SIZE OUT.png\n", stderr);
-        return 2;
-    }
-    char* end = nullptr;
-    long size = std::strtol(argv[1], &end, 10);
-    if (*end != '\0' || size < 16 || size > 1024) {
-        std::fprintf(stderr, "zelbtool icon: the size is 16 to 1024 dots, not '%s'\n", argv[1]);
-        return 2;
-    }
-    const int n = static_cast<int>(size);
-    const Emblem e = emblem();
+// The icon drawn at n x n dots, RGBA, row by row.
+std::vector<uint8_t> icon_rgba(const Emblem& e, int n) {
     // The emblem's lines are doubled on the monitor, so its rows count twice; it fills
     // the tile's middle with a margin of a ninth of a side all round.
     const double width = e.right - e.left, height = 2 * (e.bottom - e.top);
@@ -145,6 +132,129 @@ int tool_icon(int argc, char** argv) {
             }
         }
     }
+    return rgba;
+}
+
+std::string hex_colour(const Rgb& c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+// The same icon as a scalable picture: the tile, each shape of the emblem as a
+// polygon, and the shine as the gaps of a band of the ball narrower than two steps.
+// Its units are the emblem's grid steps, its rows doubled as on the monitor.
+std::string icon_svg(const Emblem& e) {
+    const double width = e.right - e.left, height = 2 * (e.bottom - e.top);
+    const double side = std::max(width, height) * 9 / 7;
+    const double x0 = (e.left + e.right) / 2 - side / 2;
+    const double y0 = (e.top + e.bottom) - side / 2;
+    auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4g", v);
+        return std::string(text);
+    };
+    auto point = [&](double x, double y) {
+        return number(x - x0) + "," + number(2 * y - y0) + " ";
+    };
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                      "viewBox=\"0 0 " +
+                      number(side) + " " + number(side) + "\">\n";
+    svg += "  <rect width=\"" + number(side) + "\" height=\"" + number(side) + "\" rx=\"" +
+           number(side / 5) + "\" fill=\"" + hex_colour(tile_dark) + "\"/>\n";
+    for (size_t i = 0; i < e.shapes.size(); i++) {
+        const Shape& s = e.shapes[i];
+        svg += "  <polygon points=\"" + point(s.a1, s.y1) + point(s.a2, s.y1) + point(s.b2, s.y2) +
+               point(s.b1, s.y2);
+        svg.back() = '"';
+        svg += " fill=\"" + hex_colour(e.ball[i] ? ball_blue : ring_gold) + "\"/>\n";
+    }
+    // A gap between two shapes of the ball in the same rows, where the shape to its
+    // left ends and the one to its right starts less than two steps apart.
+    for (size_t i = 0; i < e.shapes.size(); i++) {
+        for (size_t j = 0; j < e.shapes.size(); j++) {
+            const Shape &l = e.shapes[i], &r = e.shapes[j];
+            if (!e.ball[i] || !e.ball[j] || l.y1 != r.y1 || l.y2 != r.y2) continue;
+            if (r.a1 <= l.a2 || r.b1 <= l.b2 || r.a1 - l.a2 > 2 || r.b1 - l.b2 > 2) continue;
+            svg += "  <polygon points=\"" + point(l.a2, l.y1) + point(r.a1, l.y1) +
+                   point(r.b1, l.y2) + point(l.b2, l.y2);
+            svg.back() = '"';
+            svg += " fill=\"" + hex_colour(shine_white) + "\"/>\n";
+        }
+    }
+    return svg + "</svg>\n";
+}
+
+// The icons for the window as C++: each size as its width, its height and its dots
+// in 32-bit ARGB, one after the other, as the window system's icon property holds them.
+std::string icon_window_source(const Emblem& e, const std::vector<int>& sizes) {
+    std::string words;
+    size_t count = 0;
+    char text[16];
+    for (int n : sizes) {
+        std::snprintf(text, sizeof text, "%d, %d,\n", n, n);
+        words += text;
+        count += 2;
+        const std::vector<uint8_t> rgba = icon_rgba(e, n);
+        for (size_t p = 0; p < rgba.size(); p += 4) {
+            uint32_t argb = static_cast<uint32_t>(rgba[p + 3]) << 24 | rgba[p] << 16 |
+                            rgba[p + 1] << 8 | rgba[p + 2];
+            std::snprintf(text, sizeof text, "0x%08x,", argb);
+            words += text;
+            count++;
+            if ((p / 4 + 1) % 8 == 0) words += "\n";
+        }
+    }
+    return "// Made by the build (zelbtool icon --window) from the desktop icon; not edited by "
+           "hand.\n#include \"window_icon.h\"\n\nconst uint32_t window_icon_words = " +
+           std::to_string(count) + ";\nconst uint32_t window_icon[" + std::to_string(count) +
+           "] = {\n" + words + "};\n";
+}
+
+bool write_text(const char* path, const std::string& text) {
+    FILE* f = std::fopen(path, "wbe");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "zelbtool icon: %s: cannot be written\n", path);
+    return ok;
+}
+
+bool icon_size(const char* text, int& size) {
+    char* end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    if (*end != '\0' || n < 16 || n > 1024) {
+        std::fprintf(stderr, "zelbtool icon: the size is 16 to 1024 dots, not '%s'\n", text);
+        return false;
+    }
+    size = static_cast<int>(n);
+    return true;
+}
+
+} // namespace
+
+int tool_icon(int argc, char** argv) {
+    const Emblem e = emblem();
+    if (argc == 3 && !std::strcmp(argv[1], "--svg"))
+        return write_text(argv[2], icon_svg(e)) ? 0 : 1;
+    if (argc >= 4 && !std::strcmp(argv[1], "--window")) {
+        std::vector<int> sizes;
+        for (int i = 3; i < argc; i++) {
+            int n;
+            if (!icon_size(argv[i], n)) return 2;
+            sizes.push_back(n);
+        }
+        return write_text(argv[2], icon_window_source(e, sizes)) ? 0 : 1;
+    }
+    if (argc != 3) {
+        std::fputs("usage: zelbtool icon SIZE OUT.png | icon --svg OUT.svg |"
+                   " icon --window OUT.cpp SIZE...\n",
+                   stderr);
+        return 2;
+    }
+    int n;
+    if (!icon_size(argv[1], n)) return 2;
+    const std::vector<uint8_t> rgba = icon_rgba(e, n);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

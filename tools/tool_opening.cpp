@@ -66,7 +66,7 @@ int tool_opening(int argc, char** argv) {
         std::fprintf(stderr, "usage: zelbtool opening OUT.png [DIR]\n");
         return 2;
     }
-    std::string dir = argc == 3 ? std::string(argv[2]) + "/" : beside_zelbtool("");
+    std::string dir = argc == 3 ? std::string(argv[2]) + "/" : game_data_file("");
     std::string songs = dir + "zelb.bgm", glyphs = dir + "zelb.fnt";
 
     HostBackend backend = headless_backend();

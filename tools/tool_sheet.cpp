@@ -83,7 +83,7 @@ int tool_sheet(int argc, char** argv) {
         std::fprintf(stderr, "usage: zelbtool sheet OUT.png [FONT]\n");
         return 2;
     }
-    std::string font = argc == 3 ? argv[2] : beside_zelbtool("zelb.fnt");
+    std::string font = argc == 3 ? argv[2] : game_data_file("zelb.fnt");
     std::string error;
     if (!start_tool_machine(headless_backend(), "zelbtool", error)) {
         std::fprintf(stderr, "zelbtool sheet: %s\n", error.c_str());

@@ -19,6 +19,7 @@ struct Command {
 // One line a subcommand.
 const Command commands[] = {
     {"help", nullptr, "help                 this list"},
+    {"version", nullptr, "version              the program's version (also --version)"},
     {"chargen", tool_chargen, "chargen FONT.hex... OUT.cg  text-layer glyphs from unifont"},
     {"sjis", tool_sjis, "sjis IN.txt OUT      UTF-8 text to Shift-JIS with CR LF"},
     {"console", tool_console,
@@ -35,7 +36,10 @@ const Command commands[] = {
     {"picture", tool_picture, "picture SRC OUT.png  the title picture's shape list to PNG"},
     {"pack", tool_pack, "pack IN.png OUT      an 8-colour PNG in the title colours, packed"},
     {"unpack", tool_unpack, "unpack FILE OUT.png  a packed picture to PNG"},
-    {"icon", tool_icon, "icon SIZE OUT.png    the desktop icon, SIZE x SIZE dots"},
+    {"icon", tool_icon,
+     "icon SIZE OUT.png | icon --svg OUT.svg | icon --window OUT.cpp SIZE...\n"
+     "                       the desktop icon, SIZE x SIZE dots, scalable, or as the\n"
+     "                       window's icons in C++"},
     {"chapters", tool_chapters,
      "chapters FILE.dat [--png OUT.png | --play TRIES]  checks a chapter file and\n"
      "                       names each problem's line; draws all 60 fields on one\n"
@@ -55,6 +59,11 @@ std::string zelbtool_path() {
 std::string beside_zelbtool(const char* name) {
     const std::string path = zelbtool_path();
     return path.substr(0, program_dir_length(path)) + name;
+}
+
+std::string game_data_file(const char* name) {
+    const std::string path = zelbtool_path();
+    return data_layout_for(path.substr(0, program_dir_length(path))).data_dir + name;
 }
 
 bool read_source(const char* path, std::string& text, std::string& why) {
@@ -94,6 +103,10 @@ int main(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help")) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
+    }
+    if (!std::strcmp(argv[1], "--version") || !std::strcmp(argv[1], "version")) {
+        std::puts("zelbtool (ZELBORAT for Linux) " ZELB_VERSION);
+        return 0;
     }
     for (const auto& c : commands) {
         if (!c.run || std::strcmp(argv[1], c.name)) continue;

@@ -20,8 +20,9 @@ int tool_icon(int argc, char** argv);     // the desktop icon at one size
 // The automatic player of a checked chapter file: each chapter tried `tries` times.
 int chapters_play(const char* path, int tries, int argc, char** argv);
 
-// This program's own path ("zelbtool" when the system does not tell it), and a file
-// in its folder (where the build puts the game's data).
+// This program's own path ("zelbtool" when the system does not tell it), a file in its
+// folder (zelb beside it), and a data file of the game that goes with it: beside it in
+// a build, in the installed data folder for an installed zelbtool.
 std::string zelbtool_path();
 // A text source read whole (font art, the picture's shapes, a text to convert): false
 // with the reason when it is no regular file (a pipe or a device would never end) or
@@ -29,6 +30,7 @@ std::string zelbtool_path();
 constexpr size_t source_limit = 4 << 20;
 bool read_source(const char* path, std::string& text, std::string& why);
 std::string beside_zelbtool(const char* name);
+std::string game_data_file(const char* name);
 
 struct HostBackend;
 // The headless machine as every command starts it: power-on at a fixed start time

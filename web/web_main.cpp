@@ -1,6 +1,7 @@
-// zelb in a web page: the game over the browser backend. The page mounts its lasting
-// storage as the program's folder and puts the data files beside the program there
-// (web_pre.js); the title picture is drawn by the linked viewer code.
+// zelb in a web page: the game over the browser backend. The page puts the data files
+// and the kept zelb.scr into the program's folder (web_pre.js), the title picture is
+// drawn by the linked viewer code, and the game's messages reach the page as UTF-8
+// through a CP932 table of the page's own.
 #include <emscripten.h>
 
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 
 #include "backends/web/web_backend.h"
 #include "backends/web/web_title_viewer.h"
+#include "cp932.h"
 #include "hardware/clock.h"
+#include "machine/messages.h"
 #include "shell/zelb_main.h"
 #include "viewer/loan_drawing.h"
 
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     // make every file the game creates unreadable; a login shell's mask instead.
     umask(022);
     web_set_title_drawer(draw_title_into_loan);
+    messages_set_converter(cp932_to_utf8);
     int status = zelb_main(argc, argv, choose_page);
     std::fflush(nullptr);
     web_page_run_ended(status);

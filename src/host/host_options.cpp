@@ -29,7 +29,9 @@ struct OptionRow {
     uint64_t lo = 0, hi = 0;                  // count, number; hi 0: the game's chapters
     const char* what = "";  // count, number: the value in a refusal ("a whole number")
     const char* shown = ""; // how --help writes it, when not NAME or NAME=FILE
-    const char* help = "";  // lines of --help; "@" stands for the game's chapter count
+    // lines of --help; {chapters} is the game's chapter count, {input_doc} the input
+    // scripts' document
+    const char* help = "";
 };
 
 constexpr uint64_t most_frames = UINT64_C(1) << 40;
@@ -43,7 +45,7 @@ const OptionRow option_rows[] = {
     {.name = "--input",
      .kind = OptionKind::file,
      .text = &HostOptions::input_file,
-     .help = "take input from a script (docs/INPUT.md)"},
+     .help = "take input from a script ({input_doc})"},
     {.name = "--record",
      .kind = OptionKind::file,
      .text = &HostOptions::record_file,
@@ -88,7 +90,7 @@ const OptionRow option_rows[] = {
      .what = "a chapter",
      .shown = "--chapter=N",
      .help = "skip the opening and the title, start a game at chapter N\n"
-             "(1..@; for making and testing chapters; kept in replays)"},
+             "(1..{chapters}; for making and testing chapters; kept in replays)"},
     {.name = "--window-scale",
      .kind = OptionKind::number,
      .number = &HostOptions::window_scale,
@@ -124,6 +126,11 @@ const OptionRow option_rows[] = {
      .flag = &HostOptions::version,
      .help = "the program's version"},
 };
+
+void fill_in(std::string& text, const std::string& name, const std::string& value) {
+    for (size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += value.size())
+        text.replace(at, name.size(), value);
+}
 
 uint64_t high_of(const OptionRow& row, int chapters) {
     return row.hi ? row.hi : static_cast<uint64_t>(chapters);
@@ -175,7 +182,8 @@ bool take(const OptionRow& row, HostOptions& o, const std::string& name, bool ha
 
 } // namespace
 
-std::string host_usage(int chapters) {
+std::string host_usage(int chapters, const std::string& input_doc,
+                       const std::string& settings_doc) {
     std::string t = "usage: zelb [/J] [/B] [/Dn] [host options]\n"
                     "game options (- or /, any case):\n"
                     "  /J               read the joystick (game controller) besides the keyboard\n"
@@ -189,8 +197,8 @@ std::string host_usage(int chapters) {
                             : row.kind == OptionKind::file ? std::string(row.name) + "=FILE"
                                                            : std::string(row.name);
         std::string help = row.help;
-        for (size_t at; (at = help.find('@')) != std::string::npos;)
-            help.replace(at, 1, std::to_string(chapters));
+        fill_in(help, "{chapters}", std::to_string(chapters));
+        fill_in(help, "{input_doc}", input_doc);
         t +=
             "  " + shown + (shown.size() < column ? std::string(column - shown.size(), ' ') : "  ");
         for (size_t from = 0;;) {
@@ -201,12 +209,13 @@ std::string host_usage(int chapters) {
             t += std::string(2 + column, ' ');
         }
     }
-    t += "in the window: Alt+Enter fullscreen, F12 screenshot beside the program\n"
-         "(in $XDG_DATA_HOME/zelborat/ when the program's folder cannot be written),\n"
+    t += "in the window: Alt+Enter fullscreen, F12 screenshot into $XDG_DATA_HOME/zelborat/\n"
+         "(~/.local/share/zelborat/; beside the program in a build the player may write),\n"
          "Pause (or the controller's Start) pauses and resumes\n"
          "the window reads its settings (window, volume, keys, controller, pause) from\n"
          "$XDG_CONFIG_HOME/zelborat/zelb.ini (~/.config/zelborat/zelb.ini when unset);\n"
-         "these options go before it (docs/SETTINGS.md)\n";
+         "these options go before it (" +
+         settings_doc + ")\n";
     return t;
 }
 

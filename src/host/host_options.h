@@ -31,8 +31,9 @@ struct HostOptions {
 // highest --chapter.
 bool parse_host_options(int argc, char** argv, int chapters, HostOptions& options,
                         std::vector<std::string>& game_args, std::string& error);
-// --help: the game's options, then one entry a host option.
-std::string host_usage(int chapters);
+// --help: the game's options, then one entry a host option; it points to the
+// documents of the input scripts and of the settings file at the paths given.
+std::string host_usage(int chapters, const std::string& input_doc, const std::string& settings_doc);
 // The option that starts a game at a chapter, as a replay records it among the
 // game's own options ("--chapter=N"), and its reading (0 when arg is not it, or not
 // one of the game's chapters).

@@ -28,7 +28,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     RunSession& s = run_session;
     trace_close(); // nothing of an earlier run is traced
     program_dir_set(program_path_found(program_path));
-    chargen_set_source(chargen_load_beside_program);
+    chargen_set_source(chargen_load_from_data_folder);
     storage_flush_set(backend.flush_storage);
 
     bool controller = backend.controller_connected && backend.controller_connected();

@@ -1,4 +1,4 @@
-// The data files by the game's own names, in the program folder (the score file's
+// The data files by the game's own names, in the data folder (the score file's
 // reader and writer take the player's own copy instead where host/files/player_dir.h says).
 #include "data_files.h"
 
@@ -20,6 +20,7 @@ std::string program_directory() {
 }
 
 const char* data_file_path(DataFile f) {
-    path_in_use = program_dir() + data_file_names[f];
+    // zelbpic is a program: it lies beside zelb wherever the data files are.
+    path_in_use = (f == file_picture ? program_dir() : data_dir()) + data_file_names[f];
     return path_in_use.c_str();
 }

@@ -1,5 +1,5 @@
-// Where the game's data files lie: in the program folder (host/files/program_dir.h),
-// the path of each data file built there just before the file is opened.
+// Where the game's data files lie: in the data folder (host/files/program_dir.h),
+// zelbpic beside the program, each path built just before the file is opened.
 #pragma once
 #include <string>
 

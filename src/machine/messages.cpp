@@ -21,8 +21,19 @@ void to_terminal(const char* bytes, size_t n) {
     std::fwrite(bytes, 1, n, messages.terminal);
 }
 
+MessageConverter own_converter = nullptr;
+
 // The character of one or two CP932 bytes as UTF-8; U+FFFD if it has none.
 void convert(const uint8_t* in_bytes, size_t n) {
+    if (own_converter) {
+        char out[4];
+        size_t length = own_converter(in_bytes, n, out);
+        if (length == 0)
+            to_terminal("\xEF\xBF\xBD", 3);
+        else
+            to_terminal(out, length);
+        return;
+    }
     if (!messages.converter) {
         iconv_t cd = iconv_open("UTF-8", "CP932");
         if (cd == reinterpret_cast<iconv_t>(-1)) return;
@@ -143,6 +154,10 @@ void messages_reset() {
     std::memset(&messages, 0, sizeof messages);
     messages.terminal = stdout;
     messages.colours = is_terminal(stdout);
+}
+
+void messages_set_converter(MessageConverter converter) {
+    own_converter = converter;
 }
 
 void message_put_char(uint8_t c) {

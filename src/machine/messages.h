@@ -19,6 +19,11 @@ extern MessageState messages;
 
 // Standard output as the terminal, colours if it is a terminal, nothing pending.
 void messages_reset();
+// A converter of one or two CP932 bytes to UTF-8 in place of the C library's (which a
+// web page's has not): the bytes written to out (up to 4), 0 for a byte with no
+// character. Kept across messages_reset; nullptr goes back to the C library's.
+using MessageConverter = size_t (*)(const uint8_t* in, size_t n, char* out);
+void messages_set_converter(MessageConverter converter);
 // One byte of a message, on the console and on the terminal.
 void message_put_char(uint8_t c);
 // A whole message, every byte up to the terminating zero, exactly as stored.

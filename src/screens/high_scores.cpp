@@ -131,6 +131,10 @@ void save_scores() {
     }
     // The table in memory is already the new one; the game goes on either way.
     const std::string path = player_file_to_write(data_file_path(file_scores));
+    if (path.empty()) {
+        std::fprintf(stderr, "zelb: the scores cannot be kept: %s\n", player_folder_missing);
+        return;
+    }
     std::string error;
     if (!replace_file(path, text, error))
         std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", path.c_str(), error.c_str());

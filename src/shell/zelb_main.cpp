@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "host/files/program_dir.h"
 #include "host/run_end.h"
 #include "machine/power_on.h"
 #include "play/game_reset.h"
@@ -14,16 +15,21 @@ int zelb_main(int argc, char** argv, DisplayBackendChooser display) {
     HostOptions options;
     std::vector<std::string> game_args;
     std::string error;
+    // The usage points to the documents where this program's install keeps them.
+    program_dir_set(program_path_found(argc > 0 ? argv[0] : ""));
     if (!parse_host_options(argc, argv, chapter_count, options, game_args, error)) {
-        std::fprintf(stderr, "zelb: %s\n%s", error.c_str(), host_usage(chapter_count).c_str());
+        std::fprintf(
+            stderr, "zelb: %s\n%s", error.c_str(),
+            host_usage(chapter_count, doc_file("INPUT.md"), doc_file("SETTINGS.md")).c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(host_usage(chapter_count).c_str(), stdout);
+        std::fputs(host_usage(chapter_count, doc_file("INPUT.md"), doc_file("SETTINGS.md")).c_str(),
+                   stdout);
         return 0;
     }
     if (options.version) {
-        std::puts("ZELBORAT ver1.23 for Linux");
+        std::puts("ZELBORAT ver1.23 for Linux, release " ZELB_VERSION);
         return 0;
     }
     if (options.write_settings) {

@@ -155,8 +155,8 @@ int show_window() {
     }
     bool gpu = machine_has_gpu();
     SDL_Window* window =
-        SDL_CreateWindow("ZELBORAT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                         SDL_WINDOW_RESIZABLE | (gpu ? SDL_WINDOW_OPENGL : 0));
+        SDL_CreateWindow("ZELBORAT title picture", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         w, h, SDL_WINDOW_RESIZABLE | (gpu ? SDL_WINDOW_OPENGL : 0));
     SDL_Renderer* renderer = nullptr;
     if (window && gpu) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);

@@ -1,5 +1,6 @@
 // The player's own folder: where the environment puts it, and when the game writes
-// there instead of beside the program (only when the program's folder is closed to it).
+// there instead of beside the program (an installed game always, a build only when its
+// folder is closed to the player), and how the data folder tells an installed game.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <grp.h>
 
 #include "host/files/player_dir.h"
+#include "host/files/program_dir.h"
 #include "test_machine.h"
 
 namespace {
@@ -106,9 +108,9 @@ TEST(PlayerDir, AWritableProgramFolderKeepsEverythingBesideTheProgram) {
     // A folder that is gone is not closed: writing there fails and says why.
     const std::string gone = program + "gone/";
     std::string said = as_ordinary_user([&] {
-        return player_file_to_write(program + "zelb.scr") + "\n" +
-               player_file_to_read(program + "zelb.scr") + "\n" +
-               player_file_to_write(gone + "zelb-20260101-120000") + "\n";
+        return player_file_to_write(program + "zelb.scr", false) + "\n" +
+               player_file_to_read(program + "zelb.scr", false) + "\n" +
+               player_file_to_write(gone + "zelb-20260101-120000", false) + "\n";
     });
     EXPECT_EQ(said,
               program + "zelb.scr\n" + program + "zelb.scr\n" + gone + "zelb-20260101-120000\n");
@@ -140,12 +142,12 @@ TEST(PlayerDir, AClosedProgramFolderSendsWritesToThePlayersFolderMadeOnFirstUse)
         setenv("HOME", home.c_str(), 1);
         std::string said = as_ordinary_user([&] {
             // Before anything is written the first table comes from the program folder.
-            std::string before = player_file_to_read(program + "zelb.scr");
-            std::string write = player_file_to_write(program + "zelb.scr");
+            std::string before = player_file_to_read(program + "zelb.scr", false);
+            std::string write = player_file_to_write(program + "zelb.scr", false);
             write_whole_file(write, "own table");
-            std::string after = player_file_to_read(program + "zelb.scr");
+            std::string after = player_file_to_read(program + "zelb.scr", false);
             return before + "\n" + write + "\n" + after + "\n" +
-                   player_file_to_write(program + "zelb-20260101-120000") + "\n";
+                   player_file_to_write(program + "zelb-20260101-120000", false) + "\n";
         });
         EXPECT_EQ(said, program + "zelb.scr\n" + c.folder + "zelb.scr\n" + c.folder + "zelb.scr\n" +
                             c.folder + "zelb-20260101-120000\n")
@@ -159,7 +161,7 @@ TEST(PlayerDir, AClosedProgramFolderSendsWritesToThePlayersFolderMadeOnFirstUse)
     std::string data = open_folder("data");
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     std::string said =
-        as_ordinary_user([&] { return player_file_to_write(program + "zelb.scr") + "\n"; });
+        as_ordinary_user([&] { return player_file_to_write(program + "zelb.scr", false) + "\n"; });
     EXPECT_EQ(said, data + "zelborat/zelb.scr\n");
     EXPECT_TRUE(fs::is_directory(data + "zelborat"));
     // A player's folder that cannot be made, or no home at all: the write goes where it
@@ -167,35 +169,112 @@ TEST(PlayerDir, AClosedProgramFolderSendsWritesToThePlayersFolderMadeOnFirstUse)
     std::string closed_data = open_folder("closed_data");
     chmod(closed_data.c_str(), 0555);
     setenv("XDG_DATA_HOME", closed_data.c_str(), 1);
-    said = as_ordinary_user([&] { return player_file_to_write(program + "zelb.scr") + "\n"; });
+    said =
+        as_ordinary_user([&] { return player_file_to_write(program + "zelb.scr", false) + "\n"; });
     EXPECT_EQ(said, program + "zelb.scr\n");
     EXPECT_FALSE(fs::exists(closed_data + "zelborat"));
     unsetenv("XDG_DATA_HOME");
     unsetenv("HOME");
-    said = as_ordinary_user([&] { return player_file_to_write(program + "zelb.scr") + "\n"; });
+    said =
+        as_ordinary_user([&] { return player_file_to_write(program + "zelb.scr", false) + "\n"; });
     EXPECT_EQ(said, program + "zelb.scr\n");
     EXPECT_EQ(read_whole_file(program + "zelb.scr"), "first table"); // never written
     chmod(program.c_str(), 0755);
 }
 
-TEST(PlayerDir, ATableEveryPlayerMayWriteStaysWhereItIs) {
+TEST(PlayerDir, ATableEveryPlayerMayWriteIsOnlyTheFirstTable) {
     EnvironmentKept kept;
     std::string program = open_folder("shared");
     write_whole_file(program + "zelb.scr", "shared table");
     chmod((program + "zelb.scr").c_str(), 0666);
     chmod(program.c_str(), 0555);
     std::string home = open_folder("home3");
+    const std::string own = home + ".local/share/zelborat/";
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", home.c_str(), 1);
     std::string said = as_ordinary_user([&] {
-        return player_file_to_write(program + "zelb.scr") + "\n" +
-               player_file_to_read(program + "zelb.scr") + "\n" + player_folder_to_write(program) +
-               "\n";
+        std::string before = player_file_to_read(program + "zelb.scr", false);
+        std::string write = player_file_to_write(program + "zelb.scr", false);
+        write_whole_file(write, "own table");
+        return before + "\n" + write + "\n" + player_file_to_read(program + "zelb.scr", false) +
+               "\n" + player_folder_to_write(program, false) + "\n";
     });
-    // The pictures still go to the player's folder: the program's is closed to them.
-    EXPECT_EQ(said,
-              program + "zelb.scr\n" + program + "zelb.scr\n" + home + ".local/share/zelborat/\n");
+    // The shared table starts the player off; from then on the player's own is used.
+    EXPECT_EQ(said, program + "zelb.scr\n" + own + "zelb.scr\n" + own + "zelb.scr\n" + own + "\n");
+    EXPECT_EQ(read_whole_file(program + "zelb.scr"), "shared table");
     chmod(program.c_str(), 0755);
+}
+
+// Whoever runs an installed game, root too and with its folders open to everyone, its
+// files go to the player's own folder; without one there is nowhere to write.
+TEST(PlayerDir, AnInstalledGameNeverWritesItsOwnFolders) {
+    EnvironmentKept kept;
+    std::string data = open_folder("installed_data");
+    write_whole_file(data + "zelb.scr", "shipped table");
+    chmod((data + "zelb.scr").c_str(), 0666);
+    std::string home = open_folder("home4");
+    const std::string own = home + ".local/share/zelborat/";
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", home.c_str(), 1);
+    auto decisions = [&] {
+        std::string before = player_file_to_read(data + "zelb.scr", true);
+        std::string write = player_file_to_write(data + "zelb.scr", true);
+        if (!write.empty()) write_whole_file(write, "own table");
+        return before + "\n" + write + "\n" + player_file_to_read(data + "zelb.scr", true) + "\n" +
+               player_folder_to_write(data, true) + "\n";
+    };
+    const std::string expected =
+        data + "zelb.scr\n" + own + "zelb.scr\n" + own + "zelb.scr\n" + own + "\n";
+    EXPECT_EQ(decisions(), expected); // as whoever runs the tests (root in CI)
+    EXPECT_EQ(read_whole_file(data + "zelb.scr"), "shipped table");
+    fs::remove_all(home + ".local");
+    EXPECT_EQ(as_ordinary_user(decisions), expected);
+    EXPECT_EQ(read_whole_file(data + "zelb.scr"), "shipped table");
+    struct stat st {};
+    ASSERT_EQ(stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // No folder of the player's own: nothing is written, not even beside the program.
+    unsetenv("HOME");
+    EXPECT_EQ(player_file_to_write(data + "zelb.scr", true), "");
+    EXPECT_EQ(player_folder_to_write(data, true), "");
+    EXPECT_EQ(player_file_to_read(data + "zelb.scr", true), data + "zelb.scr");
+    EXPECT_EQ(read_whole_file(data + "zelb.scr"), "shipped table");
+}
+
+// The data folder: beside the program when the chapters are there, else the installed
+// data folder the build names from the program folder when they are there.
+TEST(DataLayout, TheChaptersTellABuildFromAnInstalledGame) {
+    const std::string root = open_folder("layout");
+    const std::string prefix = root + "prefix/";
+    fs::create_directories(prefix + "lib/games/zelborat");
+    fs::create_directories(prefix + "share/games/zelborat");
+    fs::create_directories(root + "build/game");
+    fs::create_directories(root + "empty/lib/games/zelborat");
+    write_whole_file(prefix + "share/games/zelborat/zelb.dat", "chapters");
+    write_whole_file(root + "build/game/zelb.dat", "chapters");
+    const std::string installed_data =
+        fs::canonical(prefix + "share/games/zelborat").string() + "/";
+    struct Case {
+        std::string program_folder, data_dir;
+        bool installed;
+    };
+    const Case cases[] = {
+        {prefix + "lib/games/zelborat/", installed_data, true},
+        {root + "build/game/", root + "build/game/", false},
+        {root + "empty/lib/games/zelborat/", root + "empty/lib/games/zelborat/", false},
+        {root + "gone/", root + "gone/", false},
+    };
+    for (const auto& c : cases) {
+        const DataLayout layout = data_layout_for(c.program_folder);
+        EXPECT_EQ(layout.data_dir, c.data_dir) << c.program_folder;
+        EXPECT_EQ(layout.installed, c.installed) << c.program_folder;
+    }
+    // A folder that carries the whole game is a build, whatever lies beside it.
+    write_whole_file(prefix + "lib/games/zelborat/zelb.dat", "chapters");
+    const DataLayout both = data_layout_for(prefix + "lib/games/zelborat/");
+    EXPECT_EQ(both.data_dir, prefix + "lib/games/zelborat/");
+    EXPECT_FALSE(both.installed);
+    fs::remove_all(root);
 }
 
 } // namespace

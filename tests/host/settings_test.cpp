@@ -2,6 +2,7 @@
 // line, key) with the default kept, the key and controller maps it makes, and the file
 // --write-settings writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -321,6 +322,23 @@ TEST(SettingsFile, WriteSettingsWritesEveryDefaultOnceAndNeverReplacesAFile) {
                   controller_lines_held(today, reading_of(pad)))
             << "button " << b;
     }
+    // The folders it made are the player's alone, as the player's data folder is; one
+    // that was there keeps its rights.
+    for (const std::string folder : {"written", "written/zelborat"}) {
+        struct stat st {};
+        ASSERT_EQ(stat((testing::TempDir() + folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    std::filesystem::remove_all(testing::TempDir() + "open");
+    std::filesystem::create_directories(testing::TempDir() + "open");
+    chmod((testing::TempDir() + "open").c_str(), 0755);
+    ASSERT_TRUE(write_default_settings(testing::TempDir() + "open/zelborat/zelb.ini", error));
+    struct stat open_folder {
+    }, made{};
+    ASSERT_EQ(stat((testing::TempDir() + "open").c_str(), &open_folder), 0);
+    ASSERT_EQ(stat((testing::TempDir() + "open/zelborat").c_str(), &made), 0);
+    EXPECT_EQ(open_folder.st_mode & 0777, 0755u);
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
     // Once there, the file stays as the player left it.
     write_whole_file(path, "[sound]\nvolume = 5\n");
     EXPECT_FALSE(write_default_settings(path, error));

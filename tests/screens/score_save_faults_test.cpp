@@ -267,10 +267,13 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
 INSTANTIATE_TEST_SUITE_P(Refused, RefusedSave, testing::ValuesIn(refused_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An installed game's folder and table are closed to the player: the table goes to
-// the player's own folder, made for it, and is read from there by the next game; the program
-// folder's table, which gave the first one, is never written.
-TEST_F(ScoreSaving, AClosedFolderSavesInThePlayersOwnFolder) {
+// A folder closed to the player: the table goes to the player's own folder, made for
+// it, and is read from there by the next game; the folder's table, which gave the first
+// one, is never written, even where everyone may write it (an administrator's shared
+// table is only a first table, never one that takes the player's place).
+class ClosedFolderSave : public ScoreSaving, public testing::WithParamInterface<mode_t> {};
+
+TEST_P(ClosedFolderSave, SavesInThePlayersOwnFolder) {
     write_whole_file(score_file, default_file());
     const std::string base = testing::TempDir() + "player_data_" + std::to_string(getpid());
     std::filesystem::remove_all(base);
@@ -278,8 +281,7 @@ TEST_F(ScoreSaving, AClosedFolderSavesInThePlayersOwnFolder) {
     PlayerFolderAt player(base);
     KeepToPermissions permissions;
     ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
-    // As installed: the folder and its table are the system's, closed to the player.
-    ASSERT_EQ(chmod(score_file.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(score_file.c_str(), GetParam()), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     ASSERT_EQ(load_scores(), 0); // the first table, from the program folder
     EXPECT_EQ(high_scores[0].score, 0);
@@ -298,7 +300,14 @@ TEST_F(ScoreSaving, AClosedFolderSavesInThePlayersOwnFolder) {
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(std::string(high_scores[0].name), "ZED         ");
     EXPECT_EQ(high_scores[0].score, 2);
+    EXPECT_EQ(read_whole_file(score_file), default_file());
 }
+
+INSTANTIATE_TEST_SUITE_P(TableModes, ClosedFolderSave, testing::Values(0444, 0666),
+                         [](const auto& info) {
+                             return info.param == 0444 ? std::string("read_only_table")
+                                                       : std::string("table_open_to_all");
+                         });
 
 // The table as a save writes it, from the table in memory.
 std::string table_text() {
@@ -312,9 +321,9 @@ std::string table_text() {
     return s;
 }
 
-// zelb.scr shared through links, or kept in a folder that may not be written: the save
-// reaches the file every name sees, and leaves no second file behind.
-enum class Share { symlink, relative_symlink, link_chain, dangling_symlink, hard_link, read_only };
+// zelb.scr shared through links: the save reaches the file every name sees, and leaves
+// no second file behind.
+enum class Share { symlink, relative_symlink, link_chain, dangling_symlink, hard_link };
 struct ShareCase {
     const char* name;
     Share share;
@@ -325,7 +334,7 @@ void PrintTo(const ShareCase& c, std::ostream* os) {
 const ShareCase share_cases[] = {
     {"symlink", Share::symlink},       {"relative_symlink", Share::relative_symlink},
     {"link_chain", Share::link_chain}, {"dangling_symlink", Share::dangling_symlink},
-    {"hard_link", Share::hard_link},   {"read_only_folder", Share::read_only},
+    {"hard_link", Share::hard_link},
 };
 
 class SharedSave : public ScreensTest, public testing::WithParamInterface<ShareCase> {};
@@ -347,24 +356,16 @@ TEST_P(SharedSave, UpdatesTheFileEveryNameSeesAndKeepsTheNames) {
         fs::create_symlink(other + "middle.scr", score_file);
         break;
     case Share::hard_link: fs::create_hard_link(real, score_file); break;
-    case Share::read_only: write_whole_file(score_file, default_file()); break;
     }
     fill_sample_table();
     const std::string wanted = table_text();
     ASSERT_NE(wanted, default_file());
     std::string said;
     {
-        KeepToPermissions permissions;
-        if (c.share == Share::read_only) {
-            ASSERT_TRUE(permissions.active()) << "the capabilities cannot be lowered here";
-            ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-            ASSERT_NE(faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS), 0);
-        }
         StderrCapture capture;
         save_scores();
         said = capture.text();
     }
-    chmod(folder.c_str(), 0755);
     EXPECT_EQ(said, "");
     EXPECT_EQ(read_whole_file(score_file), wanted);
     EXPECT_EQ(folder_files(folder), std::vector<std::string>{"zelb.scr"});
@@ -381,7 +382,6 @@ TEST_P(SharedSave, UpdatesTheFileEveryNameSeesAndKeepsTheNames) {
         EXPECT_EQ(fs::hard_link_count(score_file), 2u) << "the other name was lost";
         EXPECT_EQ(read_whole_file(real), wanted);
         break;
-    case Share::read_only: break;
     }
     // The table the game reads back is the one saved.
     high_scores_reset();

@@ -124,7 +124,9 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
 // Every option --help names is one the parser knows, and the chapters it offers are
 // the game's.
 TEST(GameOptions, TheHelpAndTheParserKnowTheSameOptions) {
-    const std::string help = host_usage(chapter_count);
+    const std::string help = host_usage(chapter_count, "INPUT.md", "SETTINGS.md");
+    EXPECT_NE(help.find("take input from a script (INPUT.md)"), std::string::npos) << help;
+    EXPECT_NE(help.find("these options go before it (SETTINGS.md)"), std::string::npos) << help;
     EXPECT_NE(help.find("(1..60;"), std::string::npos) << help;
     size_t named = 0;
     for (size_t at = 0; (at = help.find("\n  --", at)) != std::string::npos; at++) {

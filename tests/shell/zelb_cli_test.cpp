@@ -33,9 +33,14 @@ TEST(ZelbCommandLine, HelpAndVersion) {
           "--window-scale", "--fullscreen", "--square-pixels", "--volume=N", "--write-settings",
           "$XDG_CONFIG_HOME/zelborat/zelb.ini", "Pause"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    // A build points to the documents in the source.
+    EXPECT_NE(help.out.find("(docs/INPUT.md)"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("(docs/SETTINGS.md)"), std::string::npos) << help.out;
+    // The game's own version, and the release's.
     Result version = zelb("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_NE(version.out.find("ZELBORAT ver1.23"), std::string::npos);
+    EXPECT_EQ(version.out,
+              std::string("ZELBORAT ver1.23 for Linux, release ") + ZELB_VERSION + "\n");
 }
 
 TEST(ZelbCommandLine, BadHostInputEndsWithStatus2BeforeTheGame) {

@@ -1,6 +1,6 @@
 // zelbtool as a person meets it: every command answers --help with its usage and
-// leaves no file behind, a refused song or effect number leaves no WAV file, and a
-// source that is no file or far too large is refused at once.
+// leaves no file behind, it tells its version, a refused song or effect number leaves no WAV file,
+// and a source that is no file or far too large is refused at once.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -46,6 +46,7 @@ TEST(Zelbtool, EveryCommandAnswersHelpAndWritesNothing) {
         "picture --help",
         "pack --help",
         "unpack --help",
+        "icon --help",
         "chapters --help",
         "opening out.png --help",
         "chapters zelb.dat --png out.png -h",
@@ -58,6 +59,15 @@ TEST(Zelbtool, EveryCommandAnswersHelpAndWritesNothing) {
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out.rfind("usage: zelbtool " + command + " ", 0), 0u) << r.out;
         EXPECT_TRUE(folder_names(dir).empty()) << folder_names(dir)[0];
+    }
+}
+
+TEST(Zelbtool, TellsItsVersionEitherWay) {
+    for (const char* args : {"--version", "version"}) {
+        const ProgramResult r = run_shell("'" + game_dir() + "/zelbtool' " + args + " 2>&1");
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out, std::string("zelbtool (ZELBORAT for Linux) ") + ZELB_VERSION + "\n")
+            << args;
     }
 }
 

@@ -64,7 +64,7 @@ TEST(ZelbpicWindow, ShowsThePictureUntilAKeyOrClose) {
         pid_t pid = x_session::spawn({program}, x_session::child_environment(x.display),
                                      testing::TempDir() + "zelbpic.log", error);
         ASSERT_GT(pid, 0) << error;
-        Window w = x.wait_for_window("ZELBORAT", pid);
+        Window w = x.wait_for_window("ZELBORAT title picture", pid);
         ASSERT_NE(w, 0u) << x.seen;
         long wrong = -1;
         // Generous limits: a loaded machine may take seconds to map and draw.

@@ -34,7 +34,7 @@ def find_chromium():
 class Browser:
     """One headless Chromium with a profile of its own, for the life of a test."""
 
-    def __init__(self, profile=None):
+    def __init__(self, profile=None, args=()):
         self.profile = profile or tempfile.mkdtemp(prefix="zelb-chromium-")
         to_child_r, self.to_child = os.pipe()
         self.from_child, from_child_w = os.pipe()
@@ -47,7 +47,7 @@ class Browser:
              "--user-data-dir=" + self.profile, "--no-first-run", "--no-default-browser-check",
              "--disable-gpu", "--mute-audio", "--disable-background-timer-throttling",
              "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows",
-             "about:blank"],
+             *args, "about:blank"],
             preexec_fn=child_fds, pass_fds=(3, 4, to_child_r, from_child_w),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_child_r)
@@ -93,6 +93,14 @@ class Browser:
         self.send("Page.enable")
         self.send("Runtime.enable")
         self.send("Page.navigate", {"url": url})
+
+    def tab(self, url):
+        """A new tab at url, its session returned; switch with use(session)."""
+        self.open(url)
+        return (self.session, self.target)
+
+    def use(self, tab):
+        self.session, self.target = tab
 
     def close_tab(self):
         self.send("Target.closeTarget", {"targetId": self.target}, session=False)
@@ -160,8 +168,9 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Site:
     """The built page's folder and the test's own files, served on a free local port."""
 
-    def __init__(self, extra_files=None):
-        site = os.path.join(SOURCE, "build-web", "site")
+    def __init__(self, extra_files=None, host="127.0.0.1"):
+        # ZELB_WEB_SITE: another build's page (an older one, to see a test fail on it).
+        site = os.environ.get("ZELB_WEB_SITE", os.path.join(SOURCE, "build-web", "site"))
         if not os.path.exists(os.path.join(site, "zelb.wasm")):
             fail("build-web/site/zelb.wasm is missing: scripts/build_web.sh builds it")
         self.folder = tempfile.mkdtemp(prefix="zelb-site-")
@@ -170,7 +179,8 @@ class Site:
         for name, data in (extra_files or {}).items():
             self.add(name, data)
         handler = functools.partial(QuietHandler, directory=self.folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.host = host
+        self.server = http.server.ThreadingHTTPServer((host, 0), handler)
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -179,7 +189,7 @@ class Site:
             f.write(data)
 
     def url(self, query=""):
-        return "http://127.0.0.1:%d/index.html%s" % (self.port, query)
+        return "http://%s:%d/index.html%s" % (self.host, self.port, query)
 
     def close(self):
         self.server.shutdown()

@@ -244,7 +244,7 @@ def test_saved_in_play():
     browser.wait_for("(function () { try { var b = Module.FS.readFile('/zelb/zelb.scr'); "
                      "return btoa(String.fromCharCode.apply(null, b)) === %s; } "
                      "catch (e) { return false; } })()" % saved, 60, "the saved score")
-    browser.wait_for("zelb.storageSyncs > 0 && !Module.storage.syncing && !Module.storage.again",
+    browser.wait_for("zelb.storageSyncs > 0 && !zelb.storageSyncing",
                      30, "the storage's sync after the save")
     frame = browser.eval("zelb.frames")
     browser.close_tab()

@@ -227,6 +227,61 @@ TEST_F(WindowTest, TheWindowMapsAtTheMonitorsShapeAndAKeyReachesTheGame) {
     EXPECT_NE(text.find(" up 34\n"), std::string::npos) << text;
 }
 
+// The desktop knows the window by its class, which is the menu entry's (its
+// StartupWMClass and its file's name), and shows the game's own icon at every size the
+// desktop's icons come in up to 128 dots, the very dots zelbtool draws.
+TEST_F(WindowTest, TheWindowCarriesTheMenuEntrysClassAndTheGamesIconAtEachSize) {
+    Window w = start_zelb({});
+    ASSERT_NE(w, 0u);
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(x.x, w, &hint));
+    EXPECT_STREQ(hint.res_name, ZELB_APP_ID);
+    EXPECT_STREQ(hint.res_class, ZELB_APP_ID);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    std::vector<unsigned long> icon;
+    for (int waited = 0; waited < 5000 && icon.empty(); waited += 20) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x.x, w, XInternAtom(x.x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* words = reinterpret_cast<unsigned long*>(data);
+            icon.assign(words, words + count);
+        }
+        if (data) XFree(data);
+        if (icon.empty()) x_session::pause_ms(20);
+    }
+    ASSERT_FALSE(icon.empty()) << "the window has no _NET_WM_ICON";
+    std::vector<unsigned long> sizes;
+    for (size_t at = 0; at + 2 <= icon.size(); at += 2 + icon[at] * icon[at + 1]) {
+        EXPECT_EQ(icon[at], icon[at + 1]);
+        sizes.push_back(icon[at]);
+        if (icon[at] != 32) continue;
+        ASSERT_LE(at + 2 + 32 * 32, icon.size());
+        const std::string png = dir + "icon32.png";
+        ASSERT_EQ(run_shell(game_dir() + "/zelbtool icon 32 " + png).status, 0);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+        image.format = PNG_FORMAT_ARGB;
+        std::vector<uint8_t> argb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr));
+        int wrong = 0;
+        for (size_t i = 0; i < 32 * 32; i++) {
+            const uint8_t* p = &argb[i * 4];
+            if (icon[at + 2 + i] != (unsigned long)(p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]))
+                wrong++;
+        }
+        EXPECT_EQ(wrong, 0) << "the 32-dot icon is not zelbtool's";
+    }
+    EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 22, 24, 32, 48, 64, 128}));
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+}
+
 // The window's F12 picture, at the window's shape, is the picture of its frame: the
 // run's recording played headless to that frame gives the same one.
 TEST_F(WindowTest, F12WritesThePictureOfItsFrameAtTheWindowsShape) {
@@ -297,6 +352,51 @@ TEST_F(WindowTest, F12InAClosedFolderWritesInThePlayersOwnFolder) {
     for (const auto& entry : std::filesystem::directory_iterator(game))
         EXPECT_EQ(entry.path().filename().string().rfind("zelb-", 0), std::string::npos)
             << entry.path();
+}
+
+// An installed game (its programs in lib/games/zelborat/, its data in
+// share/games/zelborat/) writes F12's picture into the player's own folder even where
+// its folders are open to the player, as they are to root: run by whoever runs the
+// tests (root in CI, as with sudo), nothing appears in the installed tree.
+TEST_F(WindowTest, F12OfAnInstalledGameWritesNothingIntoItsFoldersWhoeverRunsIt) {
+    namespace fs = std::filesystem;
+    const std::string prefix = dir + "installed/usr/";
+    const std::string program = prefix + "lib/games/zelborat/",
+                      data = prefix + "share/games/zelborat/";
+    fs::create_directories(program);
+    fs::create_directories(data);
+    fs::copy_file(game_dir() + "/zelb", program + "zelb");
+    for (const char* file : {"zelbpic", "zelb_window.so"})
+        fs::create_symlink(game_dir() + "/" + file, program + file);
+    for (const char* file : {"zelb.dat", "zelb.bgm", "zelb.efs", "zelb.fnt", "zelb.pnc", "zelb.cg"})
+        fs::create_symlink(game_dir() + "/" + file, data + file);
+    for (const std::string& folder : {program, data}) chmod(folder.c_str(), 0777);
+    auto tree = [&] {
+        std::string names;
+        for (const auto& e : fs::recursive_directory_iterator(dir + "installed"))
+            names += e.path().string() + "\n";
+        return names;
+    };
+    const std::string before = tree();
+    const std::string home = dir + "installed_home/";
+    fs::create_directories(home);
+    std::vector<std::string> env;
+    for (const auto& v : x_session::child_environment(x.display))
+        if (v.rfind("HOME=", 0) != 0 && v.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(v);
+    env.push_back("HOME=" + home);
+    std::string error;
+    zelb = x_session::spawn({program + "zelb"}, env, log_path(), error);
+    ASSERT_GT(zelb, 0) << error;
+    Window w = x.wait_for_window("ZELBORAT", zelb);
+    ASSERT_NE(w, 0u) << "no window was shown (" << x.seen << "):\n" << log();
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
+    std::string path, frame;
+    ASSERT_TRUE(take_f12(path, frame)) << log();
+    x.ask_to_close(w);
+    EXPECT_EQ(wait_for_end(), 0) << log();
+    EXPECT_EQ(path.rfind(home + ".local/share/zelborat/zelb-", 0), 0u) << path;
+    EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    EXPECT_EQ(tree(), before);
 }
 
 // What the window shows, as 3 bytes a pixel; empty if it cannot be read.

@@ -17,6 +17,7 @@
 #include "host/window_module.h"
 #include "present_path.h"
 #include "sdl_audio.h"
+#include "sdl_icon.h"
 
 namespace {
 
@@ -306,6 +307,10 @@ void shutdown() {
 }
 
 bool open_window(const HostOptions& o, std::string& error) {
+    // The window's class (X11) and app id (Wayland) name the desktop entry, so that
+    // the desktop shows the window under the entry's name and icon.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", ZELB_APP_ID, 1);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZELB_APP_ID, 1);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -350,6 +355,7 @@ bool open_window(const HostOptions& o, std::string& error) {
         SDL_Quit();
         return false;
     }
+    sdl_set_window_icon(win.window);
     if (gpu) {
         win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
         if (win.renderer && renderer_is_software_gl(win.renderer)) {

@@ -46,21 +46,9 @@ mergeInto(LibraryManager.library, {
     Module.page.download(FS.readFile(UTF8ToString(path)), UTF8ToString(name), UTF8ToString(mime));
   },
 
-  // One sync at a time; a change while one runs is synced after it.
+  // The game has replaced a file of its folder: the page keeps zelb.scr.
   web_page_sync_storage: function () {
-    var s = Module.storage;
-    if (!s.mounted) return;
-    if (s.syncing) { s.again = true; return; }
-    s.syncing = true;
-    var run = function () {
-      FS.syncfs(false, function (err) {
-        if (err) Module.page.storageFailed(err);
-        else Module.page.storageSynced();
-        if (s.again) { s.again = false; run(); return; }
-        s.syncing = false;
-      });
-    };
-    run();
+    Module.page.scores.save();
   },
 
   web_page_run_ended: function (status) {

@@ -1,61 +1,37 @@
-// Before the program starts (an emscripten --pre-js): the lasting storage, IndexedDB
-// through emscripten's IDBFS, is mounted as the program's folder and read in, the
-// replay the page was asked to play is fetched, and the data files packed into /pack
-// (a new build's) are put beside the program over whatever the storage kept of older ones.
-Module.storage = { mounted: false, syncing: false, again: false };
+// Before the program starts (an emscripten --pre-js): the data files the page fetched
+// from beside it go into the program's folder, with the scores the browser keeps
+// (IndexedDB, zelb.scr alone), and the replay the page was asked to play beside them.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  var folder = Module.page.folder;
-  FS.mkdir(folder);
-  addOnPreMain(function () {
-    FS.readdir('/pack').forEach(function (name) {
-      if (name === '.' || name === '..') return;
-      FS.writeFile(folder + '/' + name, FS.readFile('/pack/' + name));
-    });
-    Module.page.started();
-  });
+  var page = Module.page;
+  FS.mkdir(page.folder);
+  addOnPreMain(function () { page.started(); });
 
-  var replay = Module.page.replayUrl;
-  if (replay) {
-    addRunDependency('zelb-replay');
-    fetch(replay).then(function (r) {
-      if (!r.ok) throw new Error(replay + ': ' + r.status + ' ' + r.statusText);
-      return r.arrayBuffer();
-    }).then(function (bytes) {
-      FS.writeFile(Module.page.replayFile, new Uint8Array(bytes));
-      removeRunDependency('zelb-replay');
+  // Each file holds the program back until it is in place.
+  function place(bytes, path, what) {
+    addRunDependency(path);
+    bytes.then(function (b) {
+      FS.writeFile(path, new Uint8Array(b));
+      removeRunDependency(path);
     }).catch(function (e) {
-      Module.page.fail('the replay cannot be fetched: ' + e.message);
+      page.fail(what(e.message || String(e)));
     });
   }
-
-  // Without the storage the game still plays; its scores last until the page closes.
-  try {
-    FS.mount(IDBFS, {}, folder);
-  } catch (e) {
-    Module.page.storageFailed(e);
-    return;
+  page.early.data.forEach(function (d) {
+    place(d.bytes, page.folder + '/' + d.name, function (m) {
+      return { text: 'The game\'s data file ' + d.name + ' cannot be loaded (' + m + ').',
+               without: { params: [] }, back: 'Try again' };
+    });
+  });
+  if (page.early.replay) {
+    place(page.early.replay, page.replayFile, function (m) {
+      return { text: 'The replay ' + page.replayUrl + ' cannot be fetched (' + m + ').',
+               without: { params: ['replay', 'fast'] }, back: 'Play without the replay' };
+    });
   }
-  addRunDependency('zelb-storage');
-  FS.syncfs(true, function (err) {
-    if (err) Module.page.storageFailed(err);
-    else Module.storage.mounted = true;
-    removeRunDependency('zelb-storage');
+  addRunDependency('zelb-scores');
+  page.early.scores.then(function (bytes) {
+    if (bytes) FS.writeFile(page.folder + '/zelb.scr', bytes);
+    removeRunDependency('zelb-scores');
   });
 });
-
-// The page's last sync when a run ends; done is called once it is written (or failed).
-Module.syncStorage = function (done) {
-  var s = Module.storage;
-  if (!s.mounted) { done(); return; }
-  var wait = function () {
-    if (s.syncing) { setTimeout(wait, 10); return; }
-    s.syncing = true;
-    FS.syncfs(false, function (err) {
-      s.syncing = false;
-      if (err) Module.page.storageFailed(err); else Module.page.storageSynced();
-      done();
-    });
-  };
-  wait();
-};

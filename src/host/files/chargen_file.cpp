@@ -38,6 +38,6 @@ bool chargen_save(const std::string& path, const Chargen& glyphs, std::string& e
     return ok;
 }
 
-bool chargen_load_beside_program(std::string& error) {
-    return chargen_load(program_dir() + chargen_file_name, error);
+bool chargen_load_from_data_folder(std::string& error) {
+    return chargen_load(data_dir() + chargen_file_name, error);
 }

@@ -150,5 +150,12 @@ void storage_flush_set(void (*flush)()) {
 }
 
 bool is_terminal(std::FILE* f) {
+#ifdef __EMSCRIPTEN__
+    // A web page's standard streams call themselves terminals, but the page shows
+    // plain text: no colour codes.
+    (void)f;
+    return false;
+#else
     return isatty(fileno(f)) != 0;
+#endif
 }

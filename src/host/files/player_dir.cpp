@@ -1,5 +1,5 @@
-// The player's own folder for an installed game, whose program folder nobody but the
-// system may write: the rule that decides between it and the program's folder.
+// The player's own folder for an installed game, and for a build whose folder is closed
+// to the player: the rule that decides between it and the program's folder.
 #include "player_dir.h"
 
 #include <fcntl.h>
@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "program_dir.h"
 
 namespace {
 
@@ -19,11 +21,6 @@ std::string folder_of(const std::string& path) {
 
 std::string name_of(const std::string& path) {
     return path.substr(folder_of(path).size());
-}
-
-bool may_write(const std::string& path) {
-    const char* p = path.empty() ? "." : path.c_str();
-    return faccessat(AT_FDCWD, p, W_OK, AT_EACCESS) == 0;
 }
 
 // Whether the folder is there but closed to this player (its rights, or a read-only
@@ -45,11 +42,10 @@ bool make_folders(const std::string& folder) {
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The player's own folder when the table at program_file is the player's own (its
-// folder closed, and no shared table the player may write there); else empty.
-std::string own_folder_for(const std::string& program_file) {
-    if (!folder_closed(folder_of(program_file))) return std::string();
-    if (access(program_file.c_str(), F_OK) == 0 && may_write(program_file)) return std::string();
+// The player's own folder when the player's files are to go there (an installed game,
+// or a build whose folder is closed to the player); else empty.
+std::string own_folder_for(const std::string& program_folder, bool installed) {
+    if (!installed && !folder_closed(program_folder)) return std::string();
     return player_dir_from(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
@@ -70,23 +66,35 @@ std::string player_dir_from(const char* xdg_data_home, const char* home) {
     return std::string();
 }
 
-std::string player_folder_to_write(const std::string& program_folder) {
-    if (!folder_closed(program_folder)) return program_folder;
-    std::string own = player_dir_from(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    // Without a folder of the player's own the write goes where it always went.
-    if (own.empty() || !make_folders(own)) return program_folder;
-    return own;
+std::string player_folder_to_write(const std::string& program_folder, bool installed) {
+    std::string own = own_folder_for(program_folder, installed);
+    if (!own.empty() && make_folders(own)) return own;
+    // An installed game's folders are never written: the write then fails in the
+    // player's folder that cannot be made, or names the missing one.
+    if (installed) return own;
+    // A build without a folder of the player's own writes where it always went.
+    return program_folder;
 }
 
-std::string player_file_to_write(const std::string& program_file) {
-    std::string own = own_folder_for(program_file);
-    if (own.empty() || !make_folders(own)) return program_file;
-    return own + name_of(program_file);
+std::string player_file_to_write(const std::string& program_file, bool installed) {
+    const std::string program_folder = folder_of(program_file);
+    if (!installed && !folder_closed(program_folder)) return program_file;
+    std::string folder = player_folder_to_write(program_folder, installed);
+    if (folder.empty()) return std::string();
+    return folder + name_of(program_file);
 }
 
-std::string player_file_to_read(const std::string& program_file) {
-    std::string own = own_folder_for(program_file);
+std::string player_file_to_read(const std::string& program_file, bool installed) {
+    std::string own = own_folder_for(folder_of(program_file), installed);
     if (own.empty()) return program_file;
     std::string path = own + name_of(program_file);
     return access(path.c_str(), F_OK) == 0 ? path : program_file;
+}
+
+std::string player_file_to_write(const std::string& program_file) {
+    return player_file_to_write(program_file, program_installed());
+}
+
+std::string player_file_to_read(const std::string& program_file) {
+    return player_file_to_read(program_file, program_installed());
 }

@@ -1,6 +1,5 @@
-// Where the program lies: the one folder every file beside the program comes from
-// (data files, zelb.cg, zelbpic), which the player's own files leave only when it
-// is closed to them.
+// Where the program lies: the one folder the programs come from (zelbpic, the window
+// module), the folder of the data files, and whether the two make an installed game.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -19,8 +18,33 @@ inline size_t program_dir_length(const std::string& program_path) {
 std::string program_path_found(const std::string& started_as);
 // This run's program folder: everything of program_path up to the later of its last
 // '/' and its last '\' (empty: the current folder). Callers hand it the path found.
+// The data folder and the layout are decided here too (data_dir_for).
 void program_dir_set(const std::string& program_path);
 const std::string& program_dir();
+
+// The data files' folder for a program folder, ending in '/' (or empty, the current
+// folder), and whether that makes an installed game:
+// - the program folder itself when it holds the chapters (zelb.dat): a build, or any
+//   folder that carries the whole game; not installed;
+// - else the installed data folder that the build names from the program folder
+//   (<prefix>/share/games/zelborat/ for <prefix>/lib/games/zelborat/) when it holds
+//   them: installed;
+// - else the program folder, whose missing files the game then names; not installed.
+struct DataLayout {
+    std::string data_dir;
+    bool installed = false;
+};
+DataLayout data_layout_for(const std::string& program_folder);
+// This run's data folder, and whether the game is installed: an installed game never
+// writes beside its program or its data, whoever runs it (root too).
+const std::string& data_dir();
+bool program_installed();
+// Where a player reads one of this run's documents (INPUT.md, SETTINGS.md): in the
+// installed documents' folder for an installed game (compressed, where it is kept so),
+// else in the source's docs/ folder.
+std::string doc_file(const std::string& name);
+
 // The folder the F12 pictures are written to: the program's folder, or where that is
-// closed to the player the player's own (player_dir.h, which decides zelb.scr's too).
+// closed to the player or the game is installed the player's own (player_dir.h, which
+// decides zelb.scr's too).
 std::string player_folder();

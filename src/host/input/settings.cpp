@@ -152,12 +152,17 @@ bool write_default_settings(const std::string& path, std::string& error) {
         error = "there is no settings folder: neither XDG_CONFIG_HOME nor HOME is set";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        error = folder.string() + ": cannot be made: " + ec.message();
-        return false;
+    // The folders that are missing are made private to the player, as the XDG rules
+    // have it for the base folders and as the player's data folder is; those that are
+    // there are left as they are.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::path part;
+    for (const auto& name : folder) {
+        part /= name;
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = part.string() + ": cannot be made: " + std::strerror(errno);
+            return false;
+        }
     }
     // "x": made here or not at all, so a file that is there is never replaced.
     FILE* f = std::fopen(path.c_str(), "wxe");

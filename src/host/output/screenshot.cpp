@@ -9,6 +9,7 @@
 #include "hardware/graphics_memory.h"
 #include "hardware/text_memory.h"
 #include "hardware/text_render.h"
+#include "host/files/player_dir.h"
 #include "host/files/png_write.h"
 #include "host/files/program_dir.h"
 
@@ -48,7 +49,12 @@ std::string screenshot_name(const std::string& folder, time_t now) {
 }
 
 bool take_screenshot(bool square_pixels, uint64_t frame) {
-    std::string path = screenshot_name(player_folder(), time(nullptr));
+    const std::string folder = player_folder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "zelb: no screenshot: %s\n", player_folder_missing);
+        return false;
+    }
+    std::string path = screenshot_name(folder, time(nullptr));
     std::vector<uint32_t> rgb(screen_width * screen_height);
     host_compose_frame(rgb.data());
     bool ok;
