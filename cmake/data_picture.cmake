@@ -22,7 +22,11 @@ add_custom_command(
   DEPENDS ${ZELB_PICTURE_DIR}/title_picture.zpic ${CMAKE_SOURCE_DIR}/cmake/embed_picture.cmake
   COMMENT "Title picture into zelbpic"
   VERBATIM)
+# The PNG alone, for what reads it without zelbpic (the pack harness's seed). zelbpic
+# waits for it, so that no two targets run its command at once.
+add_custom_target(title_picture_png DEPENDS ${ZELB_PICTURE_DIR}/title_picture.png)
 if(TARGET zelbpic)
+  add_dependencies(zelbpic title_picture_png)
   target_sources(zelbpic PRIVATE ${ZELB_PICTURE_DIR}/title_picture_data.cpp)
   target_include_directories(zelbpic PRIVATE ${CMAKE_SOURCE_DIR}/src/viewer)
 endif()

@@ -387,8 +387,8 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
     }
     game.chapter = saved_chapter;
     std::string png_error;
-    if (!write_png_rgb(png, sheet.data(), width, height, png_error)) {
-        error = std::string(png) + ": cannot be written";
+    if (!write_output_png(png, sheet.data(), width, height, png_error)) {
+        error = std::string(png) + ": cannot be written: " + png_error;
         return false;
     }
     return true;

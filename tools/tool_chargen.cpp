@@ -151,6 +151,11 @@ int tool_chargen(int argc, char** argv) {
     }
     iconv_close(cd);
     std::string error;
+    if (!output_may_be_written(argv[argc - 1], error)) {
+        std::fprintf(stderr, "zelbtool chargen: %s: cannot be written: %s\n", argv[argc - 1],
+                     error.c_str());
+        return 1;
+    }
     if (!chargen_save(argv[argc - 1], out, error)) {
         std::fprintf(stderr, "zelbtool chargen: %s\n", error.c_str());
         return 1;

@@ -102,7 +102,7 @@ int tool_console(int argc, char** argv) {
             console_put_char(static_cast<uint8_t>(c));
     }
     std::string reason;
-    if (!host_write_screenshot(out, reason)) {
+    if (!output_may_be_written(out, reason) || !host_write_screenshot(out, reason)) {
         std::fprintf(stderr, "zelbtool console: %s: cannot be written: %s\n", out, reason.c_str());
         return 1;
     }

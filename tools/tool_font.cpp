@@ -92,9 +92,10 @@ int tool_font(int argc, char** argv) {
     out.push_back(0);
     out.resize(32, 0);
     out.insert(out.end(), glyphs.begin() + first * 32, glyphs.begin() + (last + 1) * 32);
-    std::FILE* f = std::fopen(argv[2], "wb");
-    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
+    std::string write_why;
+    if (!write_output(argv[2], std::string(out.begin(), out.end()), write_why)) {
+        std::fprintf(stderr, "zelbtool font: %s: cannot be written: %s\n", argv[2],
+                     write_why.c_str());
         return 1;
     }
     return 0;

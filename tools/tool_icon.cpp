@@ -261,8 +261,18 @@ int tool_icon(int argc, char** argv) {
     image.width = static_cast<png_uint_32>(n);
     image.height = static_cast<png_uint_32>(n);
     image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, argv[2], 0, rgba.data(), 0, nullptr)) {
-        std::fprintf(stderr, "zelbtool icon: %s: cannot be written: %s\n", argv[2], image.message);
+    // Made in memory and put in place whole: libpng's own file writer removes the file
+    // it could not finish, whatever was there before.
+    png_alloc_size_t png_size = 0;
+    std::string png;
+    if (png_image_write_get_memory_size(image, png_size, 0, rgba.data(), 0, nullptr)) {
+        png.resize(png_size);
+        if (!png_image_write_to_memory(&image, png.data(), &png_size, 0, rgba.data(), 0, nullptr))
+            png.clear();
+    }
+    std::string why = image.message;
+    if (png.empty() || !write_output(argv[2], png, why)) {
+        std::fprintf(stderr, "zelbtool icon: %s: cannot be written: %s\n", argv[2], why.c_str());
         return 1;
     }
     return 0;

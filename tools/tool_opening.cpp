@@ -118,8 +118,9 @@ int tool_opening(int argc, char** argv) {
             sheet[(thumbs_height + y) * sheet_width + left + x] =
                 last[(y / 2) * screen_width + x / 2];
     std::string png_error;
-    if (!write_png_rgb(argv[1], sheet.data(), sheet_width, sheet_height, png_error)) {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
+    if (!write_output_png(argv[1], sheet.data(), sheet_width, sheet_height, png_error)) {
+        std::fprintf(stderr, "zelbtool opening: %s: cannot be written: %s\n", argv[1],
+                     png_error.c_str());
         return 1;
     }
     std::printf("%s: the opening lasts %llu frames; left to right, top to bottom:\n", argv[1],

@@ -77,13 +77,9 @@ int tool_pack(int argc, char** argv) {
     }
     std::vector<uint8_t> packed(packed_picture_bytes);
     pack_picture(colours.data(), packed.data());
-    std::string temp = std::string(argv[2]) + ".part";
-    std::ofstream out(temp, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(packed.data()), long(packed.size()));
-    out.close();
-    if (!out || std::rename(temp.c_str(), argv[2]) != 0) {
-        std::fprintf(stderr, "zelbtool pack: cannot write %s\n", argv[2]);
-        std::remove(temp.c_str());
+    const std::string bytes(packed.begin(), packed.end());
+    if (!write_output(argv[2], bytes, error)) {
+        std::fprintf(stderr, "zelbtool pack: %s: cannot be written: %s\n", argv[2], error.c_str());
         return 1;
     }
     return 0;
@@ -121,8 +117,9 @@ int tool_unpack(int argc, char** argv) {
         for (int x = 0; x < picture_width; x++)
             rgb[y * picture_width + x] = title_rgb(plane_colour(blue, red, green, x, y));
     std::string png_error;
-    if (!write_png_rgb(argv[2], rgb.data(), picture_width, picture_height, png_error)) {
-        std::fprintf(stderr, "zelbtool unpack: cannot write %s\n", argv[2]);
+    if (!write_output_png(argv[2], rgb.data(), picture_width, picture_height, png_error)) {
+        std::fprintf(stderr, "zelbtool unpack: %s: cannot be written: %s\n", argv[2],
+                     png_error.c_str());
         return 1;
     }
     return 0;

@@ -435,8 +435,9 @@ int tool_picture(int argc, char** argv) {
         rgb[i] = (e[0] * 17u) << 16 | (e[1] * 17u) << 8 | e[2] * 17u;
     }
     std::string png_error;
-    if (!write_png_rgb(argv[2], rgb.data(), W, H, png_error)) {
-        std::fprintf(stderr, "zelbtool picture: cannot write %s\n", argv[2]);
+    if (!write_output_png(argv[2], rgb.data(), W, H, png_error)) {
+        std::fprintf(stderr, "zelbtool picture: %s: cannot be written: %s\n", argv[2],
+                     png_error.c_str());
         return 1;
     }
     return 0;

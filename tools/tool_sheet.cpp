@@ -124,8 +124,9 @@ int tool_sheet(int argc, char** argv) {
         left += side * pattern_zoom + 16;
     }
     std::string reason;
-    if (!write_png_rgb(argv[1], sheet.data(), sheet_width, sheet_height, reason)) {
-        std::fprintf(stderr, "%s: cannot be written: %s\n", argv[1], reason.c_str());
+    if (!write_output_png(argv[1], sheet.data(), sheet_width, sheet_height, reason)) {
+        std::fprintf(stderr, "zelbtool sheet: %s: cannot be written: %s\n", argv[1],
+                     reason.c_str());
         return 1;
     }
     return 0;

@@ -47,11 +47,10 @@ int tool_sjis(int argc, char** argv) {
         out += converted + "\r\n";
     }
     iconv_close(cd);
-    FILE* f = std::fopen(argv[2], "wb");
-    bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "zelbtool sjis: %s: cannot be written\n", argv[2]);
+    std::string write_why;
+    if (!write_output(argv[2], out, write_why)) {
+        std::fprintf(stderr, "zelbtool sjis: %s: cannot be written: %s\n", argv[2],
+                     write_why.c_str());
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 // lists the songs; or tells how much of each song the beeper gives to its tune.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -126,11 +127,24 @@ double percent(long part, long whole) {
 }
 } // namespace
 
+namespace {
+// Only the regular file this command began; nothing else is ever removed.
+void remove_sound_wav(const char* wav) {
+    std::error_code error;
+    if (wav && std::filesystem::is_regular_file(wav, error)) std::remove(wav);
+}
+} // namespace
+
 // Shared with the effect command: renders until the sound has ended, then a short tail.
 int finish_sound_wav(const char* wav) {
     clock_advance(50000000);
     sound_shutdown();
-    run_end_finish();
+    // A WAV file that could not be written whole has said so; it is no result, and what
+    // is half made goes, as for a refused command.
+    if (!run_end_finish()) {
+        remove_sound_wav(wav);
+        return 1;
+    }
     std::printf("%s: %.2f s\n", wav, static_cast<double>(clock_now_ns()) / 1e9);
     return 0;
 }
@@ -138,13 +152,18 @@ int finish_sound_wav(const char* wav) {
 int abandon_sound_wav(const char* wav) {
     sound_shutdown();
     run_end_finish();
-    if (wav) std::remove(wav);
+    remove_sound_wav(wav);
     return 1;
 }
 
 // Shared with the effect command: the headless machine with the sound subsystem up;
 // the WAV file if given.
 bool start_sound_tool(const char* wav, std::string& error) {
+    host_program_name_set("zelbtool");
+    if (wav && !output_may_be_written(wav, error)) {
+        error = std::string(wav) + ": cannot be written: " + error;
+        return false;
+    }
     if (!start_tool_machine(headless_backend(), "zelbtool", error, wav)) return false;
     if (sound_init(6144) != sound_done) {
         error = "no memory for the sound buffers";

@@ -105,8 +105,9 @@ int tool_title(int argc, char** argv) {
                 sheet[(gap + k * (screen_height + gap) + y) * width + gap + x] =
                     capture.frames[k][y * screen_width + x];
     std::string png_error;
-    if (!write_png_rgb(argv[1], sheet.data(), width, height, png_error)) {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
+    if (!write_output_png(argv[1], sheet.data(), width, height, png_error)) {
+        std::fprintf(stderr, "zelbtool title: %s: cannot be written: %s\n", argv[1],
+                     png_error.c_str());
         return 1;
     }
     std::printf("%s, top to bottom:\n", argv[1]);

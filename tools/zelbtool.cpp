@@ -1,5 +1,6 @@
 // zelbtool: the data tool. Builds the game's data files from their sources under
 // data/ and renders sheets, songs and screens so that people can judge them.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -100,6 +101,8 @@ bool start_tool_machine(const HostBackend& backend, const std::string& program_p
 }
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write fails with its reason instead of ending the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help")) {
         usage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;

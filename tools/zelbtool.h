@@ -1,6 +1,7 @@
 // The subcommands of zelbtool, each in its own file; argv[0] is the command name.
 // Each returns the exit status: 0 done, 1 failed (message printed), 2 bad usage.
 #pragma once
+#include <cstdint>
 #include <string>
 
 int tool_chargen(int argc, char** argv);  // text-layer glyphs from unifont
@@ -31,6 +32,17 @@ constexpr size_t source_limit = 4 << 20;
 bool read_source(const char* path, std::string& text, std::string& why);
 std::string beside_zelbtool(const char* name);
 std::string game_data_file(const char* name);
+
+// A command's output goes only where nothing is yet or over a regular file (or a link
+// to one); a folder, a device, a pipe or a socket is never written over, replaced or
+// removed: false with the reason.
+bool output_may_be_written(const char* path, std::string& why);
+// bytes in place of the file at path, after that check, through the game's safe replace
+// (a new file renamed over the old one; a failure leaves the old file as it was).
+bool write_output(const char* path, const std::string& bytes, std::string& why);
+// write_png_rgb for a command's output, after that check.
+bool write_output_png(const char* path, const uint32_t* rgb, int width, int height,
+                      std::string& why);
 
 struct HostBackend;
 // The headless machine as every command starts it: power-on at a fixed start time

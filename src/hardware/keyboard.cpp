@@ -22,6 +22,7 @@ void keyboard_push(uint8_t scan, uint8_t chr) {
 void keyboard_key_down(uint8_t scan, uint8_t chr) {
     if (scan >= 128) return;
     keyboard.key_table[scan >> 3] |= 1 << (scan & 7);
+    keyboard.looked[scan >> 3] &= ~(1 << (scan & 7));
     // SHIFT, CAPS, KANA, GRPH and CTRL only change the key table: the BIOS puts
     // no entry in the buffer for them, and they do not repeat.
     if (scan >= 0x70 && scan <= 0x74) return;
@@ -45,9 +46,16 @@ void keyboard_frame() {
     }
 }
 
+bool keyboard_key_looked_at(uint8_t scan) {
+    return scan < 128 && (keyboard.looked[scan >> 3] >> (scan & 7) & 1);
+}
+
 bool keyboard_table_bit(uint8_t scan) {
     clock_poll(Poll::key_table, scan);
-    return scan < 128 && (keyboard.key_table[scan >> 3] >> (scan & 7) & 1);
+    if (scan >= 128) return false;
+    const bool held = keyboard.key_table[scan >> 3] >> (scan & 7) & 1;
+    if (held) keyboard.looked[scan >> 3] |= 1 << (scan & 7);
+    return held;
 }
 
 bool keyboard_buffer_waiting() {

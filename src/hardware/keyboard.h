@@ -21,6 +21,7 @@ struct KeyboardState {
     int16_t repeat_scan; // key that repeats, or -1
     uint8_t repeat_chr;
     uint16_t repeat_wait; // frames until its next repeat
+    uint8_t looked[16];   // bit set once the game has read a held key's bit since it went down
 };
 
 extern KeyboardState keyboard;
@@ -31,6 +32,10 @@ void keyboard_key_down(uint8_t scan, uint8_t chr);
 void keyboard_key_up(uint8_t scan);
 void keyboard_push(uint8_t scan, uint8_t chr); // a typed character with no key of its own
 void keyboard_frame();                         // auto-repeat, once a frame
+
+// Whether the game has read the key's bit of the table since the key went down (the
+// host holds a quick tap's release until it has).
+bool keyboard_key_looked_at(uint8_t scan);
 
 // Game side (each a polled read).
 bool keyboard_table_bit(uint8_t scan);

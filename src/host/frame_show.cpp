@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hardware/clock.h"
+#include "host/input/key_map.h"
 #include "host/output/picture_changes.h"
 #include "pause.h"
 
@@ -37,7 +38,10 @@ void show_frame(const HostBackend& backend, uint64_t frame) {
         compose_changed_bands(shown.picture.data(), p.changes);
         // On the host's copy only; the bands not composed again keep it from before (a
         // pause that begins or ends redraws the picture, so every band is drawn then).
-        if (pause_state.paused) pause_draw_label(shown.picture.data());
+        if (pause_state.help)
+            pause_draw_help(shown.picture.data(), input_map);
+        else if (pause_state.paused)
+            pause_draw_label(shown.picture.data());
     }
     p.changes.count = 0;
     for (int b = 0; b < picture_bands; b++) {

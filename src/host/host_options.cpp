@@ -27,8 +27,9 @@ struct OptionRow {
     uint64_t HostOptions::*count = nullptr;   // count
     int HostOptions::*number = nullptr;       // number
     uint64_t lo = 0, hi = 0;                  // count, number; hi 0: the game's chapters
-    const char* what = "";  // count, number: the value in a refusal ("a whole number")
-    const char* shown = ""; // how --help writes it, when not NAME or NAME=FILE
+    const char* what = "";        // count, number: the value in a refusal ("a whole number")
+    const char* lowest = nullptr; // count, number: lo as a refusal names it, if not a number
+    const char* shown = "";       // how --help writes it, when not NAME or NAME=FILE
     // lines of --help; {chapters} is the game's chapter count, {input_doc} the input
     // scripts' document
     const char* help = "";
@@ -73,7 +74,7 @@ const OptionRow option_rows[] = {
      .kind = OptionKind::time,
      .text = &HostOptions::start_time,
      .shown = "--start-time=YYYY-MM-DDTHH:MM:SS",
-     .help = "the local time at start"},
+     .help = "the local time at start (1980..2099)"},
     {.name = "--max-frames",
      .kind = OptionKind::count,
      .count = &HostOptions::max_frames,
@@ -94,11 +95,13 @@ const OptionRow option_rows[] = {
     {.name = "--window-scale",
      .kind = OptionKind::number,
      .number = &HostOptions::window_scale,
-     .lo = 1,
+     .lo = 0,
      .hi = 8,
      .what = "a whole number",
+     .lowest = "0 (fit the desktop)",
      .shown = "--window-scale=N",
-     .help = "window size as N times 640x400 (1..8)"},
+     .help = "window size as N times 640x400 (1..8; 0 fits the desktop;\n"
+             "a scale too large for the desktop comes down to one that fits)"},
     {.name = "--fullscreen",
      .kind = OptionKind::flag,
      .flag = &HostOptions::fullscreen,
@@ -158,7 +161,10 @@ bool take(const OptionRow& row, HostOptions& o, const std::string& name, bool ha
     case OptionKind::time: {
         int64_t t;
         if (!has_value || !parse_start_time(value, t)) {
-            error = name + " needs a time as YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
+            error = name +
+                    " needs a time as YYYY-MM-DDTHH:MM:SS from 1980-01-01T00:00:00 to "
+                    "2099-12-31T23:59:59 (the machine's calendar), not '" +
+                    value + "'";
             return false;
         }
         o.*row.text = value;
@@ -167,7 +173,8 @@ bool take(const OptionRow& row, HostOptions& o, const std::string& name, bool ha
     case OptionKind::count:
     case OptionKind::number:
         if (!has_value || !parse_number(value, n, row.lo, high_of(row, chapters))) {
-            error = name + " needs " + row.what + " from " + std::to_string(row.lo) + " to " +
+            error = name + " needs " + row.what + " from " +
+                    (row.lowest ? std::string(row.lowest) : std::to_string(row.lo)) + " to " +
                     std::to_string(high_of(row, chapters)) + ", not '" + value + "'";
             return false;
         }
@@ -209,13 +216,18 @@ std::string host_usage(int chapters, const std::string& input_doc,
             t += std::string(2 + column, ' ');
         }
     }
-    t += "in the window: Alt+Enter fullscreen, F12 screenshot into $XDG_DATA_HOME/zelborat/\n"
+    t += "in the window: F1 (or the controller's Back) the keys, Alt+Enter fullscreen,\n"
+         "F12 screenshot into $XDG_DATA_HOME/zelborat/\n"
          "(~/.local/share/zelborat/; beside the program in a build the player may write),\n"
          "Pause (or the controller's Start) pauses and resumes\n"
          "the window reads its settings (window, volume, keys, controller, pause) from\n"
          "$XDG_CONFIG_HOME/zelborat/zelb.ini (~/.config/zelborat/zelb.ini when unset);\n"
          "these options go before it (" +
-         settings_doc + ")\n";
+         settings_doc +
+         ")\n"
+         "exit status: 0 the game ended as it should, 1 its start-up failed, 2 a refused\n"
+         "command line or no window, 3 the game ended but a --record, --trace, --wav or\n"
+         "--screenshot file could not be written whole, 128+N after signal N\n";
     return t;
 }
 

@@ -15,7 +15,7 @@ struct HostOptions {
     std::string trace_file;  // --trace: machine input state at every frame
     std::string start_time;  // --start-time
     uint64_t max_frames = 0; // 0 = no limit
-    int window_scale = 0;    // 0 = fit the desktop
+    int window_scale = -1;   // 0 = fit the desktop, -1 = not given (the settings say)
     bool fullscreen = false;
     bool square_pixels = false;
     int volume = -1; // --volume, 0..100; -1: as the settings file says (100 without one)

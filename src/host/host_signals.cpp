@@ -30,6 +30,9 @@ void host_signals_install() {
     // Reads and writes under way go on, so no file is cut short by the signal itself.
     action.sa_flags = SA_RESTART;
     for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+    // A file size limit (ulimit -f) fails the write that passes it, which the run then
+    // reports as for a full disk, instead of killing the program with nothing said.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int host_signal_taken() {

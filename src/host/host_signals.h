@@ -3,7 +3,8 @@
 // shutdown, so every file the run writes is finished; a second one ends at once.
 #pragma once
 
-// Catch the three signals for the rest of the process. Called once by the program
+// Catch the three signals for the rest of the process, and ignore SIGXFSZ (a write
+// past the file size limit then fails with its reason). Called once by the program
 // before anything is opened (a window system that would take them sees ours).
 void host_signals_install();
 // The number of the first signal that arrived, or 0.

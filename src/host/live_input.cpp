@@ -15,10 +15,13 @@
 namespace {
 
 constexpr uint16_t f12_key = 69; // the host's F12 (USB HID usage id)
+constexpr uint16_t f1_key = 58;  // the host's F1: the keys help
+constexpr int back_button = 4;   // the controller's Back (Select): the keys help too
 
 struct LiveInput {
     uint8_t lines = 0;
     bool pad_pause_held = false; // a controller's pause input was held at the last look
+    bool pad_help_held = false;  // a controller's Back was held at the last look
     // The text the host's layout types for a key the player moved elsewhere is not
     // the text of the game's key it now gives: that key's own character is used.
     bool drop_next_text = false;
@@ -54,13 +57,26 @@ void toggle_pause(const HostBackend& b, uint64_t frame, const char* why) {
     frame_show_redraw();
 }
 
-// A controller's pause input pressed (not held on from before) toggles the pause.
+// The keys help shown or closed; as the pause, only where the backend can wait.
+void toggle_help(const HostBackend& b, uint64_t frame) {
+    if (!b.wait_event) return;
+    pause_help_toggle(frame, real_now_ns());
+    frame_show_redraw();
+}
+
+// A controller's pause input pressed (not held on from before) toggles the pause, its
+// Back (Select) the keys help.
 void look_at_pad_pause(const HostBackend& b, const std::vector<ControllerState>& pads,
                        uint64_t frame) {
-    bool held = false;
-    for (const auto& c : pads) held = held || controller_pause_held(input_map, reading_of(c));
+    bool held = false, back = false;
+    for (const auto& c : pads) {
+        held = held || controller_pause_held(input_map, reading_of(c));
+        back = back || (back_button < controller_button_count && c.button[back_button]);
+    }
     if (held && !live.pad_pause_held) toggle_pause(b, frame, "the controller's pause");
     live.pad_pause_held = held;
+    if (back && !live.pad_help_held) toggle_help(b, frame);
+    live.pad_help_held = back;
 }
 
 void read_pads(const HostBackend& b, std::vector<ControllerState>& pads) {
@@ -80,6 +96,10 @@ void take_event(const HostBackend& b, const DeviceEvent& ev, std::vector<InputEv
                 else
                     take_screenshot(run_session.options.square_pixels, frame);
             }
+            break;
+        }
+        if (ev.key == f1_key) {
+            if (ev.down) toggle_help(b, frame);
             break;
         }
         if (ev.key >= host_scancode_count) break;

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+struct InputMap;
+
 struct PauseState {
     bool paused;
     uint64_t frame;         // the vertical sync the machine is held at
     uint64_t since_real_ns; // the host's real time when the pause began
+    bool help;              // the keys help is shown (the machine is paused meanwhile)
+    bool help_paused;       // the help began the pause, so closing it resumes
 };
 
 extern PauseState pause_state;
@@ -35,3 +39,12 @@ void draw_label_box(uint32_t* rgb, const std::vector<LabelLine>& lines);
 // controller's input) of the player's map that goes on.
 std::vector<LabelLine> pause_label_lines();
 void pause_draw_label(uint32_t* rgb);
+
+// The keys help (F1, or the controller's Back): shown, it holds the machine as a pause
+// does (or over a pause already there); closed, the game goes on where the help began
+// the pause. The end of a pause closes it too.
+void pause_help_toggle(uint64_t frame, uint64_t real_now_ns);
+// Its lines: the game's keys as the player's map gives them, then the window's own.
+std::vector<std::string> keys_help_lines(const InputMap& map);
+// Draws them in a box over a composed picture of 640x400 pixels 0xRRGGBB.
+void pause_draw_help(uint32_t* rgb, const InputMap& map);

@@ -13,10 +13,22 @@
 
 RunSession run_session;
 
+namespace {
+const char* program_name = "zelb";
+bool outputs_whole = true;
+
+void output_failed(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s: cannot be written: %s\n", program_name, path.c_str(),
+                 reason.c_str());
+    outputs_whole = false;
+}
+} // namespace
+
 void run_session_reset(const HostOptions& options, const HostBackend& backend) {
     run_session = RunSession{};
     run_session.options = options;
     run_session.backend = backend;
+    outputs_whole = true;
 }
 
 bool host_begin_recording(const std::vector<std::string>& game_args, std::string& error) {
@@ -33,30 +45,31 @@ void write_run_screenshot() {
     s.screenshot_done = true;
     std::string reason;
     if (!host_write_screenshot(s.options.screenshot_file, reason))
-        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.screenshot_file.c_str(),
-                     reason.c_str());
+        output_failed(s.options.screenshot_file, reason);
 }
 
-void run_end_finish() {
+void host_program_name_set(const char* name) {
+    program_name = name;
+}
+
+bool run_end_finish() {
     RunSession& s = run_session;
-    if (s.finished) return;
+    if (s.finished) return outputs_whole;
     s.finished = true;
     std::string reason;
     if (s.recording && !replay_record_close(machine_clock.vsync_count, reason))
-        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.record_file.c_str(),
-                     reason.c_str());
+        output_failed(s.options.record_file, reason);
     s.recording = false;
     write_run_screenshot();
     if (!s.options.wav_file.empty()) {
         wav_capture_pump(machine_clock.now_ns);
-        if (!wav_capture_close(reason))
-            std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.wav_file.c_str(),
-                         reason.c_str());
+        if (!wav_capture_close(reason)) output_failed(s.options.wav_file, reason);
+        // A sound longer than a WAV header counts was said at once; the file is cut.
+        if (wav_capture_was_full()) outputs_whole = false;
     }
-    if (!trace_finish(reason))
-        std::fprintf(stderr, "zelb: %s: cannot be written: %s\n", s.options.trace_file.c_str(),
-                     reason.c_str());
+    if (!trace_finish(reason)) output_failed(s.options.trace_file, reason);
     if (s.backend.shutdown) s.backend.shutdown();
+    return outputs_whole;
 }
 
 void run_end_now(int code) {

@@ -40,5 +40,12 @@ bool host_begin_recording(const std::vector<std::string>& game_args, std::string
 [[noreturn]] void run_end_now(int code);
 // The screenshot of --screenshot, once: at the end of the run or when it is ended.
 void write_run_screenshot();
-// Finish the run's files without exiting (the normal end calls this, then returns).
-void run_end_finish();
+// Finish the run's files without exiting (the normal end calls this, then returns):
+// false when any output asked for (replay, screenshot, WAV, trace) could not be
+// written whole, each said on stderr with its reason.
+bool run_end_finish();
+// The name the messages about the run's files begin with ("zelb" unless told).
+void host_program_name_set(const char* name);
+// The exit status of a run whose outputs could not all be written whole, where the
+// game itself ended as it should (status 0).
+constexpr int status_outputs_not_written = 3;

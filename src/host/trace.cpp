@@ -12,6 +12,7 @@
 
 namespace {
 FILE* trace = nullptr;
+std::string trace_path;
 uint16_t (*trace_counter)() = nullptr;
 } // namespace
 
@@ -22,7 +23,7 @@ void trace_close() {
 
 bool trace_finish(std::string& reason) {
     if (!trace) return true;
-    bool ok = output_file_close(trace, reason);
+    bool ok = output_file_close(trace, trace_path, reason);
     trace = nullptr;
     return ok;
 }
@@ -31,6 +32,7 @@ bool trace_open(const std::string& path, std::string& error) {
     trace_close(); // a run before this one never finished
     if (path.empty()) return true;
     trace = std::fopen(path.c_str(), "we");
+    trace_path = path;
     if (!trace) {
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;

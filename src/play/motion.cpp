@@ -31,6 +31,13 @@ int16_t ratio16(int n, int d) {
     return d == 0 ? int16_t{0} : wrap16(n / d);
 }
 
+// a² + b² in 16 bits, each square kept to its low 16 bits as the machine's multiply
+// left it. -32768 has no positive 16-bit magnitude, so two of them come here and
+// their squares wrap to 0; the sum of the two whole squares would pass 31 bits.
+int16_t square_sum16(int16_t a, int16_t b) {
+    return wrap16(wrap16(a * a) + wrap16(b * b));
+}
+
 // Scales the velocity so that |vx| + |vy| is about `to`, the game's way: vx first,
 // then vy with the new vx. The product is a 16-bit one before the division, so a
 // velocity above 32767 / to comes out wrapped; the sum |vx| + |vy| is taken whole.
@@ -40,7 +47,7 @@ int16_t ratio16(int n, int d) {
 int16_t scale_velocity(Body& b, int16_t to) {
     b.vx = ratio16(wrap16(to * b.vx), std::abs(b.vx) + std::abs(b.vy));
     b.vy = ratio16(wrap16(to * b.vy), std::abs(b.vy) + std::abs(b.vx));
-    return isqrt16(wrap16(b.vx * b.vx + b.vy * b.vy));
+    return isqrt16(square_sum16(b.vx, b.vy));
 }
 
 // The speed limit test of the ball and the objects; returns the speed after it.
@@ -106,7 +113,7 @@ int16_t circle_contact(int16_t x1, int16_t y1, int16_t size1, int16_t x2, int16_
                        int16_t size2) {
     int16_t dx = abs16(wrap16(x1 - x2)), dy = abs16(wrap16(y1 - y2));
     if (dx > contact_reach || dy > contact_reach) return no_contact;
-    int16_t d = isqrt16(wrap16(dx * dx + dy * dy));
+    int16_t d = isqrt16(square_sum16(dx, dy));
     return d <= size_radius(size1) + size_radius(size2) ? d : no_contact;
 }
 

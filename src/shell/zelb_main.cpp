@@ -100,6 +100,8 @@ int zelb_main(int argc, char** argv, DisplayBackendChooser display) {
         std::fflush(stdout); // what the game printed comes before the host's last words
         code = end.status;
     }
-    run_end_finish();
+    // The game's own end stands; an ending that says all went well does not, when an
+    // output asked for is missing or cut short.
+    if (!run_end_finish() && code == 0) code = status_outputs_not_written;
     return code;
 }

@@ -2,11 +2,15 @@
 // the graphics memory the game lends it; started by a person it shows the picture in a
 // window of its own, or writes it as a PNG. It links nothing of the game.
 #include <SDL.h>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <png.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 
 #include "backends/sdl/event_wait.h"
 #include "backends/sdl/present_path.h"
+#include "backends/sdl/window_size.h"
 #include "loan_drawing.h"
 
 namespace {
@@ -67,6 +72,61 @@ int draw_into_loan(const char* variable) {
     return 0;
 }
 
+// bytes as the file at path: only where nothing is yet or over a regular file (a link
+// is followed to it), written whole into a new file beside it and renamed over it, so
+// a failure leaves what was there as it was. A folder, a device, a pipe or a socket is
+// never written over or removed. False with the reason.
+bool put_file_in_place(const char* path, const std::vector<uint8_t>& bytes, std::string& why) {
+    std::string target = path;
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat st {};
+    if (stat(path, &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            why = S_ISDIR(st.st_mode) ? "a folder; only a regular file is written over"
+                                      : "not a regular file; it is left as it is";
+            return false;
+        }
+        mode = st.st_mode & 07777;
+        if (char* real = realpath(path, nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    } else if (errno != ENOENT) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::string temp = target + ".XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = fchmod(fd, mode) == 0;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    int number = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        number = errno;
+    }
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        number = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        why = std::strerror(number ? number : EIO);
+    }
+    return ok;
+}
+
 // The picture as 0xRRGGBB pixels through the title colours.
 std::vector<uint32_t> picture_rgb() {
     std::vector<uint8_t> planes(3 * picture_plane_bytes);
@@ -97,9 +157,22 @@ int write_png(const char* path) {
     image.width = picture_width;
     image.height = picture_height;
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path, 0, bytes.data(), 0, nullptr)) {
-        std::fprintf(stderr, "zelbpic: cannot write %s: %s\n", path, image.message);
-        std::remove(path);
+    // Made in memory, then put in place whole: libpng's own file writer removes a file
+    // it could not finish, whatever was there before.
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> png;
+    if (png_image_write_get_memory_size(image, size, 0, bytes.data(), 0, nullptr)) {
+        png.resize(size);
+        if (!png_image_write_to_memory(&image, png.data(), &size, 0, bytes.data(), 0, nullptr))
+            png.clear();
+    }
+    if (png.empty()) {
+        std::fprintf(stderr, "zelbpic: %s: cannot be written: %s\n", path, image.message);
+        return 1;
+    }
+    std::string why;
+    if (!put_file_in_place(path, png, why)) {
+        std::fprintf(stderr, "zelbpic: %s: cannot be written: %s\n", path, why.c_str());
         return 1;
     }
     return 0;
@@ -124,7 +197,7 @@ void draw_surface(SDL_Window* window, const std::vector<uint32_t>& rgb) {
     SDL_UpdateWindowSurface(window);
 }
 
-// A window of the monitor's 4:3 shape, at twice the size where the desktop allows,
+// A window of the monitor's 4:3 shape, at the game's own window size (as large as fits),
 // until a key is pressed or the window is closed. As the game's window: GL where a
 // GPU runs it, else the window's own surface (one window, mapped once).
 int show_window() {
@@ -147,12 +220,12 @@ int show_window() {
         std::fputs(" (zelbpic --png OUT.png writes the picture)\n", stderr);
         return 1;
     }
-    int w = 640, h = 480;
+    // The size the game's window takes by default: the largest scale that fits.
+    int scale = 1;
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= 1280 && desktop.h >= 1000) {
-        w = 1280;
-        h = 960;
-    }
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        scale = fitting_window_scale(480, desktop.w, desktop.h);
+    const int w = 640 * scale, h = 480 * scale;
     bool gpu = machine_has_gpu();
     SDL_Window* window =
         SDL_CreateWindow("ZELBORAT title picture", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -212,6 +285,8 @@ int show_window() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file size limit the write fails with its reason instead of ending us.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc == 3 && !std::strcmp(argv[1], "--png")) return write_png(argv[2]);
     if (argc != 1) {
         std::fputs("usage: zelbpic            the title picture in a window\n"

@@ -78,7 +78,7 @@ TEST(HostKeys, EveryScancodeAndNameIsListedOnceAndSharedBrowserCodesAgree) {
         // The browser names some keys alike (ISO # and US \ are both "Backslash").
         EXPECT_EQ(host_key_by_dom_code(k.dom_code)->scan, k.scan) << k.name;
     }
-    EXPECT_EQ(host_key_count, 106u);
+    EXPECT_EQ(host_key_count, 105u); // F1 and F12 are the window's own (help, screenshot)
 }
 
 TEST(TypedKeyPairing, APressTakesTheTextTheHostTypesForItAndOtherTextStandsAlone) {

@@ -54,4 +54,62 @@ TEST(OutputFile, AScreenshotThatCannotBeWrittenAtTheEndSaysWhy) {
     ASSERT_TRUE(host_start(HostOptions{}, headless_backend(), "zelb", error));
 }
 
+// An output whose name is taken away during the run (removed, or replaced by a folder,
+// a link that leads nowhere or another file) has lost what was written: the end of the
+// run says so for that file, and the run does not count as written whole.
+TEST(OutputFile, AnOutputReplacedDuringTheRunIsSaidAtTheEnd) {
+    namespace fs = std::filesystem;
+    enum class Change { folder, dangling_link, removed, other_file };
+    const struct {
+        Change change;
+        const char* says;
+    } changes[] = {
+        {Change::folder, "it was replaced by a folder during the run (what was written is lost)"},
+        {Change::dangling_link,
+         "it was replaced by a link that leads nowhere during the run (what was written is "
+         "lost)"},
+        {Change::removed, "it was removed during the run (what was written is lost)"},
+        {Change::other_file,
+         "it was replaced by another file during the run (what was written is lost)"},
+    };
+    const std::string folder = testing::TempDir() + "replaced/";
+    for (const char* output : {"record", "trace", "wav"}) {
+        for (const auto& c : changes) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const std::string path = folder + output;
+            SCOPED_TRACE(path + " " + c.says);
+            HostOptions o;
+            if (std::string(output) == "trace") o.trace_file = path;
+            if (std::string(output) == "wav") o.wav_file = path;
+            if (std::string(output) == "record") o.record_file = path;
+            std::string error;
+            ASSERT_TRUE(host_start(o, headless_backend(), "zelb", error)) << error;
+            if (!o.record_file.empty()) {
+                ASSERT_TRUE(host_begin_recording({"/D3"}, error)) << error;
+            }
+            fs::remove(path);
+            if (c.change == Change::folder) fs::create_directory(path);
+            if (c.change == Change::dangling_link) fs::create_symlink(folder + "nowhere", path);
+            if (c.change == Change::other_file) write_whole_file(path, "someone else's");
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(run_end_finish());
+            std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said, "zelb: " + path + ": cannot be written: " + c.says + "\n");
+        }
+    }
+    // Left where it was, the same outputs are whole.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    HostOptions o;
+    o.trace_file = folder + "trace";
+    o.wav_file = folder + "wav";
+    o.record_file = folder + "record";
+    std::string error;
+    ASSERT_TRUE(host_start(o, headless_backend(), "zelb", error)) << error;
+    ASSERT_TRUE(host_begin_recording({}, error)) << error;
+    EXPECT_TRUE(run_end_finish());
+    ASSERT_TRUE(host_start(HostOptions{}, headless_backend(), "zelb", error));
+}
+
 } // namespace

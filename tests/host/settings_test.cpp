@@ -106,7 +106,69 @@ TEST(SettingsFile, EachFileSetsWhatItSaysAndEachFaultIsOneLineThatKeepsTheDefaul
          false,
          false,
          true,
-         {"4: sound.volume: 'x' is not", "3: not a [section] or a key = value line"}},
+         {"3: longer than 199 characters; the line is ignored", "4: sound.volume: 'x' is not"}},
+        {"a value with 300 blanks after it is a line too long, not applied",
+         "[sound]\nvolume = 40" + std::string(300, ' ') + "\nvolume = y\n",
+         0,
+         100,
+         false,
+         false,
+         true,
+         {"2: longer than 199 characters; the line is ignored",
+          "3: sound.volume: 'y' is not a whole number from 0 to 100; it stays 100"}},
+        {"a line of 199 characters is read",
+         "[sound]\nvolume = 40" + std::string(199 - 11, ' ') + "\n",
+         0,
+         40,
+         false,
+         false,
+         true,
+         {}},
+        {"a control byte refuses its line and keeps the count of the lines after it",
+         "[window]\nscale = 2\x1b[31m\nfullscreen = yes\r\nsquare_pixels = x\n",
+         0,
+         100,
+         true,
+         false,
+         true,
+         {"2: a control byte (0x1B); the line is ignored",
+          "4: window.square_pixels: 'x' is not yes or no; it stays no"}},
+        {"a NUL byte: not a text file, one line, every default",
+         "[window]\nscale = 2\n" + std::string("vol\0ume = 3\n", 12) + "fullscreen = maybe\n",
+         0,
+         100,
+         false,
+         false,
+         true,
+         {"3: a NUL byte: not a text file; the defaults are used"}},
+        {"a program in the file's place: one line, every default",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0\x1b[2J\n\x03\0>\0\x01\n",
+                     20) +
+             "[window]\nscale = 5\n",
+         0,
+         100,
+         false,
+         false,
+         true,
+         {"1: a NUL byte: not a text file; the defaults are used"}},
+        {"bytes that are no UTF-8 are shown escaped, never raw",
+         "[window]\nscale = \xe9t\xe9 \xc3\xa9\n[\x9b]\nk\xff = 1\n",
+         0,
+         100,
+         false,
+         false,
+         true,
+         {"2: window.scale: '\\xE9t\\xE9 \xc3\xa9' is not a whole number",
+          "4: unknown key \\x9B.k\\xFF; it is ignored"}},
+        {"larger than 1 MiB: one line, every default",
+         "[window]\nscale = 2\n" + std::string(1 << 20, '\n'),
+         0,
+         100,
+         false,
+         false,
+         true,
+         {" larger than 1 MiB: not a settings file; the defaults are used"}},
         {"empty", "", 0, 100, false, false, true, {}},
     };
     for (const auto& c : cases) {
@@ -213,10 +275,84 @@ TEST(SettingsFile, AKeysLineGivesItsGameKeyFromTheHostKeysItNamesOnly) {
     EXPECT_EQ(m.scan_of[sdl_of("F9")], -1);
     EXPECT_FALSE(m.pauses[sdl_of("Pause")]);
     EXPECT_EQ(m.scan_of[sdl_of("Pause")], key::stop); // STOP is its own again
-    ASSERT_EQ(r.messages.size(), 2u) << all(r.messages);
-    EXPECT_EQ(r.messages[0], path + ":5: keys.left: 'Nokey' is no host key; it is ignored");
-    EXPECT_EQ(r.messages[1],
-              path + ":6: keys.right: LCtrl is keys.fire's already (line 2); it stays there");
+    // Each game key left with no host key is told at the line that took its last one.
+    const std::vector<std::string> told = {
+        path + ":3: keys.up: W no longer gives W, which now has no host key",
+        path + ":3: keys.up: KP8 no longer gives KP8, which now has no host key",
+        path + ":5: keys.left: 'Nokey' is no host key; it is ignored",
+        path + ":5: keys.left: A no longer gives A, which now has no host key",
+        path + ":6: keys.right: LCtrl is keys.fire's already (line 2); it stays there",
+        path + ":8: pause.keys: F9 no longer gives F9, which now has no host key",
+    };
+    EXPECT_EQ(r.messages, told) << all(r.messages);
+}
+
+// The written file, changed as docs/SETTINGS.md shows: its lines restate every default,
+// so a move (UP = W) wins over the line that restates the moved key (W = W), and a game
+// key left with no host key is told.
+TEST(SettingsFile, TheDocumentedRemappingWorksInTheWrittenFile) {
+    const std::string written = default_settings_text();
+    auto edited = [&](std::string t, const std::string& line, const std::string& to) {
+        const size_t at = t.find("\n" + line + "\n");
+        EXPECT_NE(at, std::string::npos) << line;
+        if (at != std::string::npos) t.replace(at + 1, line.size(), to);
+        return t;
+    };
+    auto changed = [&](const std::string& line, const std::string& to) {
+        return edited(written, line, to);
+    };
+    auto line_of = [&](const std::string& text, const std::string& line) {
+        const size_t at = text.find("\n" + line + "\n");
+        return 2 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<const char*, int>> gives; // host key, game key (-1: none)
+        std::vector<std::string> says;                  // after "FILE:LINE: "
+    } cases[] = {
+        {"UP = W in UP's line",
+         changed("UP = Up", "UP = W"),
+         {{"W", key::up}, {"Up", -1}, {"KP8", key::kp8}},
+         {"keys.up: W no longer gives W, which now has no host key"}},
+        {"FIRE = LCtrl and UP = W at the end of [keys]",
+         changed("CTRL = LCtrl, RCtrl", "CTRL = LCtrl, RCtrl\nFIRE = LCtrl\nUP = W"),
+         {{"W", key::up}, {"LCtrl", key::space}, {"RCtrl", key::ctrl}, {"Space", key::space}},
+         {"keys.up: W no longer gives W, which now has no host key"}},
+        {"W given back a key of its own",
+         edited(changed("W = W", "W = F11"), "UP = Up", "UP = W"),
+         {{"W", key::up}, {"F11", key::w}, {"Up", -1}},
+         {"keys.w: F11 no longer gives VF1, which now has no host key"}},
+        {"two moves of one host key: the first keeps it, as in any file",
+         changed("UP = Up", "UP = W\nDOWN = W"),
+         {{"W", key::up}, {"Down", key::down}},
+         {"keys.up: W no longer gives W, which now has no host key",
+          "keys.down: W is keys.up's already"}},
+        {"the written file as it is", written, {{"W", key::w}, {"Up", key::up}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write_temp_file("written.ini", c.text);
+        Read r = read_file(path);
+        InputMap m = build_input_map(r.settings, r.messages);
+        for (const auto& [host, game] : c.gives) EXPECT_EQ(m.scan_of[sdl_of(host)], game) << host;
+        ASSERT_EQ(r.messages.size(), c.says.size()) << all(r.messages);
+        for (size_t i = 0; i < c.says.size(); i++) {
+            const std::string& m_i = r.messages[i];
+            const size_t colon = m_i.find(": ", path.size() + 1);
+            EXPECT_EQ(m_i.rfind(path + ":", 0), 0u) << m_i;
+            EXPECT_EQ(m_i.substr(colon + 2).rfind(c.says[i], 0), 0u) << m_i;
+        }
+    }
+    // The line told is the one that moved the key.
+    const std::string text = changed("UP = Up", "UP = W");
+    const std::string path = write_temp_file("written.ini", text);
+    Read r = read_file(path);
+    build_input_map(r.settings, r.messages);
+    ASSERT_EQ(r.messages.size(), 1u) << all(r.messages);
+    EXPECT_EQ(r.messages[0].rfind(path + ":" + std::to_string(line_of(text, "UP = W")) + ": ", 0),
+              0u)
+        << r.messages[0];
 }
 
 struct FakeController {
@@ -244,7 +380,9 @@ TEST(SettingsFile, ThePauseKeyIsTheGamesOnlyOnceThePauseGivesItUp) {
     s.pause_keys_line = 2;
     messages.clear();
     m = build_input_map(s, messages);
-    EXPECT_TRUE(messages.empty()) << all(messages);
+    ASSERT_EQ(messages.size(), 1u) << all(messages);
+    EXPECT_EQ(messages[0], "zelb.ini:2: pause.keys: F10 no longer gives F10, which now has no "
+                           "host key");
     EXPECT_EQ(m.scan_of[sdl_of("Pause")], key::stop);
     EXPECT_TRUE(m.pauses[sdl_of("F10")]);
     EXPECT_EQ(m.scan_of[sdl_of("F10")], -1); // F10 no longer gives the game's F10

@@ -25,9 +25,12 @@ struct ContactCase {
 TEST(Contact, LargeBodiesAndTheFarCut) {
     // Two large bodies (radius 15 each); 256 pixels apart the squares would wrap
     // to 0 in 16 bits, which the 43-pixel cut keeps from counting as a touch.
+    // -32768 apart the magnitude stays -32768 in 16 bits and passes the cut: its
+    // squares wrap to 0 there (their whole sum would pass 31 bits), so it touches.
     const ContactCase cases[] = {
-        {30, 0, 30, 30},   {31, 0, 255, 255},  {21, 21, 30, 255},  {15, 15, 21, 30},
-        {43, 0, 255, 255}, {256, 0, 255, 255}, {0, 256, 255, 255}, {-20, 10, 22, 30},
+        {30, 0, 30, 30},        {31, 0, 255, 255},      {21, 21, 30, 255},  {15, 15, 21, 30},
+        {43, 0, 255, 255},      {256, 0, 255, 255},     {0, 256, 255, 255}, {-20, 10, 22, 30},
+        {-32768, -32768, 0, 0}, {-32768, 0, 0, -32768},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(circle_contact(100, 100, 3, wrap16(100 + c.dx), wrap16(100 + c.dy), 3), c.circle)

@@ -75,7 +75,6 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
                          "--max-frames=0",
                          "--max-frames=1099511627777",
                          "--max-frames=99999999999999999999999",
-                         "--window-scale=0",
                          "--window-scale=9",
                          "--volume=101",
                          "--volume=-1",
@@ -112,6 +111,42 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         EXPECT_FALSE(
             parse_host_options(2, const_cast<char**>(limit), chapter_count, o, game_args, error));
         EXPECT_NE(error.find("from 1 to 1099511627776"), std::string::npos) << error;
+    }
+    // A start time out of the machine's calendar names the range it takes.
+    const std::string range =
+        "from 1980-01-01T00:00:00 to 2099-12-31T23:59:59 (the machine's calendar)";
+    for (const char* a : {"--start-time=1970-01-01T00:00:00", "--start-time=1979-12-31T23:59:59",
+                          "--start-time=2100-01-01T00:00:00", "--start-time=yesterday"}) {
+        const char* argv[] = {"zelb", a};
+        HostOptions o;
+        std::vector<std::string> game_args;
+        std::string error;
+        EXPECT_FALSE(
+            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
+            << a;
+        EXPECT_NE(error.find("YYYY-MM-DDTHH:MM:SS " + range), std::string::npos) << error;
+    }
+    for (const char* a : {"--start-time=1980-01-01T00:00:00", "--start-time=2099-12-31T23:59:59"}) {
+        const char* argv[] = {"zelb", a};
+        HostOptions o;
+        std::vector<std::string> game_args;
+        std::string error;
+        EXPECT_TRUE(
+            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
+            << error;
+    }
+    // The window's scale: 0 fits the desktop, and none given leaves it to the settings.
+    for (const auto& [arg, scale] : {std::pair<const char*, int>{"--window-scale=0", 0},
+                                     {"--window-scale=8", 8},
+                                     {"--fullscreen", -1}}) {
+        const char* argv[] = {"zelb", arg};
+        HostOptions o;
+        std::vector<std::string> game_args;
+        std::string error;
+        EXPECT_TRUE(
+            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
+            << arg;
+        EXPECT_EQ(o.window_scale, scale) << arg;
     }
     const char* both[] = {"zelb", "--input=a", "--replay=b"};
     HostOptions o;

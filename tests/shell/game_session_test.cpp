@@ -270,6 +270,20 @@ TEST(GameSession, BrokenChapterDataEndsWithItsMessageAndLine) {
     EXPECT_NE(s.err.find(folder + "/zelb.dat:2: "), std::string::npos) << s.err;
 }
 
+// A modder's chapter whose force point throws the ball and an object -32768 pixels
+// apart on both axes, from this start time, in its 8000 frames: the contact test's
+// squares stay in 16 bits (the sanitizer build halts on an overflow there) and play
+// goes on to the frame limit.
+TEST(GameSession, ABallAndAnObject32768PixelsApartPlayOn) {
+    const std::string folder = game_folder("far_apart", full_table(), {},
+                                           "13,-2,1,-99999999999,-22076,-32768,-38026,-46,10,0\n");
+    const Session s =
+        play(folder, "", "--chapter=13 --max-frames=8000 --start-time=2026-12-20T10:03:00");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_NE(s.err.find("zelb: stopped after 8000 frames"), std::string::npos) << s.err;
+    EXPECT_EQ(s.err.find("runtime error"), std::string::npos) << s.err;
+}
+
 // A file that stops before the chapter's header ends the game as a missing file does,
 // with one line on standard error; a missing wall line is named at the header line
 // whose count asks for it.

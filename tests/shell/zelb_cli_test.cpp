@@ -24,6 +24,13 @@ Result zelb(const std::string& args, const std::string& env = "") {
     return run_shell("timeout 20 env " + env + " " + game_dir() + "/zelb " + args + " 2>&1");
 }
 
+// Taps of a key the game ignores, enough for a replay of some thousands of bytes.
+std::string keys_script() {
+    std::string s;
+    for (int i = 0; i < 300; i++) s += "tap SHIFT\n";
+    return s;
+}
+
 TEST(ZelbCommandLine, HelpAndVersion) {
     Result help = zelb("--help");
     EXPECT_EQ(help.status, 0);
@@ -107,19 +114,45 @@ TEST(ZelbCommandLine, AnInputPipeWithoutAWriterReadsAsEmpty) {
     }
 }
 
-// A disk that fills during the run: every output file says so at the end, with the
-// system's reason, as the run's own end still reports its frames.
-TEST(ZelbCommandLine, AnOutputThatCannotBeWrittenWholeSaysWhyAtTheEnd) {
+// A disk that fills during the run, or a file size limit (ulimit -f) passed: every
+// output file says so at the end, with the system's reason, after the run's own end
+// has reported its frames, and the run ends with status 3, never 0.
+TEST(ZelbCommandLine, AnOutputThatCannotBeWrittenWholeSaysWhyAndEndsWithStatus3) {
     if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    for (const char* option : {"--record", "--trace", "--wav", "--screenshot"}) {
-        Result r = zelb("--headless --max-frames=300 " + std::string(option) + "=/dev/full");
-        EXPECT_EQ(r.status, 0) << option << "\n" << r.out;
-        EXPECT_NE(r.out.find("zelb: stopped after 300 frames"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("zelb: /dev/full: cannot be written: No space left on device\n"),
-                  std::string::npos)
-            << option << "\n"
-            << r.out;
+    const std::string limited = testing::TempDir() + "cli-limited";
+    const struct {
+        std::string before; // shell words before the program
+        std::string path;
+        const char* reason;
+    } places[] = {
+        {"", "/dev/full", "No space left on device"},
+        // Blocks of 512 or 1024 bytes: 2 hold the first lines of each, not 2000 frames.
+        {"ulimit -f 2 && ", limited, "File too large"},
+    };
+    for (const auto& place : places) {
+        for (const char* option : {"--record", "--trace", "--wav", "--screenshot"}) {
+            SCOPED_TRACE(std::string(option) + "=" + place.path);
+            std::remove(limited.c_str());
+            const std::string frames = place.path == limited ? "2000" : "300";
+            const std::string record_input =
+                std::string(option) == "--record"
+                    ? " --input=" + write_temp_file("cli-keys.txt", keys_script())
+                    : " --max-frames=" + frames;
+            Result r = run_shell(place.before + "timeout 20 " + game_dir() + "/zelb --headless" +
+                                 record_input + " " + option + "=" + place.path + " 2>&1");
+            EXPECT_EQ(r.status, 3) << r.out;
+            EXPECT_NE(
+                r.out.find("zelb: " + place.path + ": cannot be written: " + place.reason + "\n"),
+                std::string::npos)
+                << r.out;
+        }
     }
+    // The same run with every output where it can go ends as the game did: 0.
+    const std::string dir = testing::TempDir();
+    Result whole = zelb("--headless --max-frames=300 --record=" + dir + "w.replay --trace=" + dir +
+                        "w.txt --wav=" + dir + "w.wav --screenshot=" + dir + "w.png");
+    EXPECT_EQ(whole.status, 0) << whole.out;
+    std::remove(limited.c_str());
 }
 
 // --write-settings makes the settings file (and its folders) once, and never again

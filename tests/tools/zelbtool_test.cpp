@@ -130,3 +130,76 @@ TEST(Zelbtool, ASourceThatIsAPipeOrFarTooLargeIsRefusedAtOnce) {
         EXPECT_TRUE(folder_names(dir).empty()) << folder_names(dir)[0];
     }
 }
+
+namespace {
+// Every command that writes a file, with OUT in the place of its output.
+std::vector<std::string> writing_commands() {
+    const std::string game = game_dir();
+    const std::string picture = game + "/../picture/title_picture";
+    return {
+        "zelbtool pack " + picture + ".png OUT",
+        "zelbtool unpack " + picture + ".zpic OUT",
+        "zelbtool icon 256 OUT",
+        "zelbtool effect " + game + "/zelb.efs 1 OUT",
+        "zelbtool song " + game + "/zelb.bgm 1 OUT",
+        "zelbpic --png OUT",
+    };
+}
+
+std::string with_output(std::string command, const std::string& out) {
+    command.replace(command.find("OUT"), 3, "'" + out + "'");
+    return command;
+}
+} // namespace
+
+// A folder, a named pipe or a device in an output's place is never written over,
+// replaced by a file or removed: the command says so and ends with status 1.
+TEST(Zelbtool, AnOutputThatIsNoRegularFileIsLeftAsItIs) {
+    const std::string dir = empty_folder("not-regular");
+    const std::string pipe = dir + "/pipe", folder = dir + "/folder";
+    ASSERT_EQ(run_shell("mkfifo '" + pipe + "' && mkdir '" + folder + "'").status, 0);
+    for (const std::string& command : writing_commands()) {
+        for (const std::string& out : {pipe, folder}) {
+            SCOPED_TRACE(with_output(command, out));
+            const ProgramResult r = run_shell("cd '" + dir + "' && timeout 20 '" + game_dir() +
+                                              "/'" + with_output(command, out) + " 2>&1");
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_NE(r.out.find(out + ": cannot be written: "), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(run_shell("test -p '" + pipe + "'").status, 0) << "the pipe was replaced";
+        EXPECT_EQ(run_shell("test -d '" + folder + "'").status, 0) << "the folder was replaced";
+        EXPECT_TRUE(folder_names(folder).empty());
+        std::vector<std::string> names = folder_names(dir);
+        EXPECT_EQ(names.size(), 2u) << "something was left beside them";
+    }
+}
+
+// A write that fails half way (here at a file size limit, as a full disk would) says
+// why with the tool's own name and ends with status 1, with no success line; a picture
+// or a packed file leaves the file that was there as it was, with nothing beside it.
+TEST(Zelbtool, AWriteThatFailsLeavesTheOldFileAndSaysWhy) {
+    const std::string dir = empty_folder("too-large");
+    const std::string out = dir + "/old";
+    for (const std::string& command : writing_commands()) {
+        SCOPED_TRACE(command);
+        write_whole_file(out, "old");
+        // ulimit -f counts blocks of 512 or 1024 bytes: one holds none of these files.
+        const ProgramResult r = run_shell("cd '" + dir + "' && ulimit -f 1 && timeout 20 '" +
+                                          game_dir() + "/'" + with_output(command, out) + " 2>&1");
+        EXPECT_EQ(r.status, 1) << r.out;
+        const std::string program = command.substr(0, command.find(' '));
+        EXPECT_NE(r.out.find(program), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("zelb:"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(out + ": cannot be written: File too large"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find(" s\n"), std::string::npos) << "a WAV that failed was counted";
+        if (command.find(" song ") != std::string::npos ||
+            command.find(" effect ") != std::string::npos) {
+            // The sound is written as it plays, over the old file: what is half made goes.
+            EXPECT_TRUE(folder_names(dir).empty()) << folder_names(dir)[0];
+        } else {
+            EXPECT_TRUE(read_whole_file(out) == "old") << "the old file was not kept";
+            EXPECT_EQ(folder_names(dir), std::vector<std::string>{"old"});
+        }
+    }
+}

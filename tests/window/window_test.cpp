@@ -561,6 +561,94 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     EXPECT_NE(trace.find("1D:41"), std::string::npos) << "the shifted A is not in the trace";
 }
 
+// Keys pressed and let go at once (as a touch screen or xdotool's "key" does) reach a
+// game that reads its keys once a step: Q brings the QUIT? prompt, Y at it ends the
+// game. The recording holds what the game saw, so its replay ends the same way at the
+// same frame with the same trace.
+TEST_F(WindowTest, KeysTappedFasterThanAFrameReachTheGameAndReplayExactly) {
+    std::string replay = dir + "taps.replay";
+    Window w = start_zelb({"--chapter=1", "--record=" + replay, "--trace=" + dir + "taps.trace"});
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the chapter never drew:\n" << log();
+    x_session::pause_ms(1500); // the chapter's start tune, then play
+    x.key(XK_q, true);
+    x.key(XK_q, false);
+    x_session::pause_ms(500);
+    x.key(XK_y, true);
+    x.key(XK_y, false);
+    ASSERT_EQ(wait_for_end(), 0) << "the taps did not end the game:\n" << log();
+    std::string text = read_whole_file(replay);
+    EXPECT_NE(text.find(" down 10 71\n"), std::string::npos) << text; // Q
+    EXPECT_NE(text.find(" down 15 79\n"), std::string::npos) << text; // Y
+    // Each release comes in a later frame than its press: the game saw the key held.
+    for (const char* scan : {"10", "15"}) {
+        const size_t press = text.find(std::string(" down ") + scan);
+        const size_t release = text.find(std::string(" up ") + scan);
+        ASSERT_NE(press, std::string::npos);
+        ASSERT_NE(release, std::string::npos);
+        const long pressed = std::stol(text.substr(text.rfind('\n', press) + 1));
+        const long released = std::stol(text.substr(text.rfind('\n', release) + 1));
+        EXPECT_GT(released, pressed) << text;
+    }
+    ASSERT_EQ(replay_headless({"--replay=" + replay, "--trace=" + dir + "taps-headless.trace"}), 0)
+        << read_whole_file(dir + "headless.log");
+    EXPECT_EQ(read_whole_file(dir + "taps.trace"), read_whole_file(dir + "taps-headless.trace"));
+}
+
+// The sound a window run writes with --wav is its replay's, sample for sample, the
+// chapter's start tune included.
+TEST_F(WindowTest, AWindowRunsWavIsItsHeadlessReplaysSampleForSample) {
+    std::string replay = dir + "wav.replay";
+    Window w = start_zelb({"--chapter=1", "--record=" + replay, "--wav=" + dir + "window.wav"});
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << log();
+    x_session::pause_ms(4000); // past the start tune (173 frames), into play
+    x.ask_to_close(w);
+    ASSERT_EQ(wait_for_end(), 0) << log();
+    ASSERT_EQ(replay_headless({"--replay=" + replay, "--wav=" + dir + "headless.wav"}), 0)
+        << read_whole_file(dir + "headless.log");
+    const std::string in_window = read_whole_file(dir + "window.wav");
+    const std::string played = read_whole_file(dir + "headless.wav");
+    ASSERT_GT(in_window.size(), 44u + 2u * 48000u * 3u) << "less than 3 s of sound";
+    EXPECT_EQ(in_window.size(), played.size());
+    size_t first = 0;
+    while (first < in_window.size() && first < played.size() && in_window[first] == played[first])
+        first++;
+    EXPECT_TRUE(in_window == played)
+        << "the first byte that differs: " << first << " (sample " << (first - 44) / 2 << ")";
+}
+
+// A scale the 1024x768 desktop cannot hold comes down to the largest it holds, with one
+// line; 0 on the command line fits the desktop, as the settings' 0 does.
+TEST_F(WindowTest, AWindowScaleTooLargeForTheDesktopComesDownToOneThatFits) {
+    const struct {
+        const char* option;
+        const char* told; // nullptr: nothing
+    } cases[] = {
+        {"--window-scale=3", "zelb: window scale 3 (1920x1440) does not fit the desktop"},
+        {"--window-scale=8", "zelb: window scale 8 (5120x3840) does not fit the desktop"},
+        {"--window-scale=0", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        Window w = start_zelb({c.option});
+        ASSERT_NE(w, 0u);
+        int width, height;
+        x.size_of(w, width, height);
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 480);
+        x.ask_to_close(w);
+        EXPECT_EQ(wait_for_end(), 0) << log();
+        const std::string said = log();
+        if (c.told) {
+            EXPECT_NE(said.find(std::string(c.told) + " ("), std::string::npos) << said;
+            EXPECT_NE(said.find("); the window opens at scale 1\n"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said.find("does not fit"), std::string::npos) << said;
+        }
+    }
+}
+
 // The player's keys: fire on the left Ctrl and up on W reach the game as SPACE and
 // UP, and neither host key gives its own key any more (nor W its letter).
 TEST_F(WindowTest, KeysTheSettingsMoveReachTheGameAsTheGamesKeys) {
@@ -586,7 +674,13 @@ TEST_F(WindowTest, KeysTheSettingsMoveReachTheGameAsTheGamesKeys) {
     EXPECT_EQ(text.find(" down 3A ", text.find(" down 3A ") + 1), std::string::npos)
         << "the cursor key still gave UP:\n"
         << text;
-    EXPECT_EQ(log().find("zelb.ini"), std::string::npos) << log(); // a good file says nothing
+    // The one thing the file tells: the game's W has no host key left.
+    const std::string said = log();
+    const size_t first = said.find("zelb.ini");
+    EXPECT_NE(said.find("zelb.ini:3: keys.up: W no longer gives W, which now has no host key\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("zelb.ini", first + 1), std::string::npos) << said;
 }
 
 // A bad line is one line on stderr with the file, the line and the key; the rest of
@@ -644,7 +738,19 @@ TEST_F(WindowTest, PauseHoldsTheMachineAndTheReplayDoesNotKnowOfIt) {
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(x.wait_for_drawing(w)) << "the chapter never drew:\n" << log();
     x.key(XK_Left, true);
-    ASSERT_TRUE(game_took_the_events()) << log();
+    // LEFT held longer than a quick tap (whose release would wait for the game to read
+    // the key): F12 until its frame is ten past the first one after the press.
+    std::string shot, first, now;
+    ASSERT_TRUE(take_f12(shot, first)) << log();
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(wait_until(
+        [&] {
+            if (!take_f12(shot, now)) return false;
+            std::filesystem::remove(shot);
+            return std::stoull(now) >= std::stoull(first) + 10;
+        },
+        10000))
+        << log();
     x.tap(XK_Pause);
     std::string paused = wait_for_log("zelb: paused at frame ");
     ASSERT_NE(paused, "") << log();
@@ -703,6 +809,57 @@ TEST_F(WindowTest, PauseHoldsTheMachineAndTheReplayDoesNotKnowOfIt) {
         expect_replay_gives(replay, frame, shot);
         std::filesystem::remove(shot);
     }
+}
+
+// F1 shows the keys help over the window's picture, with the game held as for a pause;
+// F12 meanwhile takes the machine's own picture, without the help; F1 again resumes,
+// and neither F1 nor the help is anywhere in the replay.
+TEST_F(WindowTest, F1ShowsTheKeysHelpWithTheGameHeld) {
+    write_settings("[keys]\nUP = W\n");
+    std::string replay = dir + "help.replay";
+    Window w = start_zelb({"--chapter=1", "--record=" + replay});
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the chapter never drew:\n" << log();
+    x_session::pause_ms(300);
+    x.tap(XK_F1);
+    std::string paused = wait_for_log("zelb: paused at frame ");
+    ASSERT_NE(paused, "") << log();
+    EXPECT_NE(paused.find(" (the keys help)"), std::string::npos) << paused;
+    const std::string held_frame = paused.substr(0, paused.find(' '));
+    x_session::pause_ms(300);
+    Picture shown = grab(x, w);
+    std::string shot, shot_frame;
+    ASSERT_TRUE(take_f12(shot, shot_frame)) << log();
+    EXPECT_EQ(shot_frame, held_frame);
+    Picture machine;
+    ASSERT_TRUE(read_png(shot, machine)) << shot;
+    // The window shows more white than the machine's picture: the box and its lines.
+    auto white = [](const Picture& p) {
+        size_t n = 0;
+        for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+            n += p.rgb[i] == 255 && p.rgb[i + 1] == 255 && p.rgb[i + 2] == 255;
+        return n;
+    };
+    ASSERT_EQ(shown.width, machine.width);
+    EXPECT_GT(white(shown), white(machine) + 2000) << "no help was drawn over the picture";
+    x.tap(XK_F1);
+    std::string resumed = wait_for_log("zelb: resumed at frame ");
+    ASSERT_NE(resumed, "") << log();
+    EXPECT_EQ(resumed.substr(0, resumed.find(' ')), held_frame) << "frames went by meanwhile";
+    x_session::pause_ms(300);
+    x.ask_to_close(w);
+    ASSERT_EQ(wait_for_end(), 0) << log();
+    const std::string text = read_whole_file(replay);
+    EXPECT_EQ(text.find(" 62 "), std::string::npos) << "F1 reached the game:\n" << text;
+    std::string again = dir + "help-again.png";
+    ASSERT_EQ(replay_headless(
+                  {"--replay=" + replay, "--max-frames=" + held_frame, "--screenshot=" + again}),
+              0)
+        << read_whole_file(dir + "headless.log");
+    Picture played;
+    ASSERT_TRUE(read_png(again, played));
+    EXPECT_TRUE(same_rows_scaled(machine, played)) << "F12 took the help too";
+    std::filesystem::remove(shot);
 }
 
 // Another window taking the focus pauses the game, unless the settings say not to.

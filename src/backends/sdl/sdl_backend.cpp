@@ -7,8 +7,10 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "present_path.h"
 #include "sdl_audio.h"
 #include "sdl_icon.h"
+#include "window_size.h"
 
 namespace {
 
@@ -335,14 +338,14 @@ bool open_window(const HostOptions& o, std::string& error) {
     }
     win.square_pixels = o.square_pixels;
     int height = o.square_pixels ? 400 : 480;
-    int scale = o.window_scale;
-    if (scale == 0) {
-        SDL_DisplayMode mode;
-        scale = 1;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-            while ((scale + 1) * 640 <= mode.w * 9 / 10 && (scale + 1) * height <= mode.h * 9 / 10)
-                scale++;
-    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) area.w = area.h = 0;
+    std::string told;
+    const int scale =
+        window_scale_to_open(o.window_scale, height, mode.w, mode.h, area.w, area.h, told);
+    if (!told.empty()) std::fprintf(stderr, "zelb: %s\n", told.c_str());
     // With a GPU the window is made for GL at once, so that the GL renderer does not
     // make it again (a second window mapped); without one GL is never loaded.
     bool gpu = machine_has_gpu();

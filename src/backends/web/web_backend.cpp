@@ -23,6 +23,7 @@
 namespace {
 
 constexpr uint16_t f12_key = 69; // F12 by its USB HID usage id, as SDL numbers it
+constexpr uint16_t f1_key = 58;  // F1, the keys help
 
 struct Page {
     bool square_pixels = false;
@@ -183,13 +184,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* web_key_code_buffer() {
 }
 
 // A key the machine's keyboard has no place for is left out, with its text, except
-// F12, the host's picture key.
+// F12, the host's picture key, and F1, its keys help.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_key(int down, int chr, int shift) {
     page.key_code[sizeof page.key_code - 1] = 0;
     std::string_view code(page.key_code);
     uint16_t id;
     if (code == "F12") {
         id = f12_key;
+    } else if (code == "F1") {
+        id = f1_key;
     } else {
         const HostKey* key = host_key_by_dom_code(code);
         if (!key || key->sdl_scancode < 0) return;

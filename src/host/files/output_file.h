@@ -8,6 +8,12 @@
 // with the system's reason (no such folder, a folder of that name, no permission).
 bool output_file_writable(const std::string& path, std::string& reason);
 
-// Closes a file written through stdio: false with the system's reason when any of it
-// could not be written (a full disk shows only at a flush, and stdio keeps no errno).
-bool output_file_close(std::FILE* f, std::string& reason);
+// Whether path still names the file open as fd: false with the reason when it was
+// removed, or replaced (by a folder, a link that leads nowhere, another file) since it
+// was opened, so that what was written there is nowhere to be found under that name.
+bool output_file_still_named(int fd, const std::string& path, std::string& reason);
+
+// Closes a file written through stdio at path: false with the system's reason when any
+// of it could not be written (a full disk shows only at a flush, and stdio keeps no
+// errno) or when path no longer names it.
+bool output_file_close(std::FILE* f, const std::string& path, std::string& reason);

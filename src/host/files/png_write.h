@@ -6,3 +6,5 @@
 // False on failure, with the system's reason in error.
 bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height,
                    std::string& error);
+// The same PNG's bytes in memory, for a file that is put in place whole.
+std::string png_rgb_bytes(const uint32_t* rgb, int width, int height);

@@ -96,7 +96,6 @@ const HostKey host_keys[] = {
     {"Muhenkan", 139, "NonConvert", key::nfer},
     {"Pause", 72, "Pause", key::stop},
     {"PrintScreen", 70, "PrintScreen", key::copy},
-    {"F1", 58, "F1", key::f1},
     {"F2", 59, "F2", key::f2},
     {"F3", 60, "F3", key::f3},
     {"F4", 61, "F4", key::f4},

@@ -13,6 +13,7 @@
 namespace {
 
 FILE* record_file = nullptr;
+std::string record_path;
 
 // A replay being read.
 struct ReplayRead {
@@ -264,6 +265,7 @@ bool replay_record_open(const std::string& path, const ReplayHeader& header, std
         return false;
     }
     record_file = std::fopen(path.c_str(), "we");
+    record_path = path;
     if (!record_file) {
         error = path + ": cannot be written: " + std::strerror(errno);
         return false;
@@ -294,7 +296,7 @@ void replay_record_frame(const std::vector<InputEvent>& events) {
 bool replay_record_close(uint64_t last_frame, std::string& reason) {
     if (!record_file) return true;
     std::fprintf(record_file, "%llu end\n", static_cast<unsigned long long>(last_frame));
-    bool ok = output_file_close(record_file, reason);
+    bool ok = output_file_close(record_file, record_path, reason);
     record_file = nullptr;
     return ok;
 }

@@ -2,6 +2,7 @@
 // table (host_keys.h) as the default, each settings line replacing what gives its key.
 #include "key_map.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -53,8 +54,10 @@ InputMap build_input_map(const Settings& s, std::vector<std::string>& messages) 
         int sc = host_keys[i].sdl_scancode;
         if (sc >= 0 && sc < host_scancode_count) m.scan_of[sc] = host_keys[i].scan;
     }
+    // Told in the order of the file's lines.
+    std::vector<std::pair<int, std::string>> told_lines;
     auto tell = [&](int line, const std::string& what) {
-        messages.push_back(s.path + ":" + std::to_string(line) + ": " + what);
+        told_lines.push_back({line, s.path + ":" + std::to_string(line) + ": " + what});
     };
     // Who has taken a host key so far: "pause" or a game key's name, and its line.
     std::map<int, std::pair<std::string, int>> taken;
@@ -68,7 +71,24 @@ InputMap build_input_map(const Settings& s, std::vector<std::string>& messages) 
         m.scan_of[k->sdl_scancode] = -1;
         taken[k->sdl_scancode] = {"pause.keys", s.pause_keys_line};
     }
+    // A line that names a host key for the game key it gives by default only restates
+    // the written file's default (W = W): where another line moves that host key (UP =
+    // W), or the pause takes it, the move wins and the restatement gives way unsaid.
+    // (The pause key is never written as its game key's: STOP = Pause is asked for.)
+    auto restates = [](const HostKey& k, int target) {
+        return k.scan == target && !default_pause_key(k.sdl_scancode);
+    };
+    std::vector<bool> moved(host_scancode_count, false);
+    for (const auto& b : s.keys) {
+        const int target = game_key_by_name(b.target);
+        for (const auto& name : b.names) {
+            const HostKey* k = host_key_by_name(name);
+            if (target >= 0 && k && k->sdl_scancode < host_scancode_count && !restates(*k, target))
+                moved[k->sdl_scancode] = true;
+        }
+    }
     std::vector<bool> replaced(256, false);
+    std::vector<int> emptied_line(256, 0); // a line that gives its key no host key at all
     for (const auto& b : s.keys) {
         int target = game_key_by_name(b.target);
         if (target < 0) continue; // the reading has told of it already
@@ -78,6 +98,7 @@ InputMap build_input_map(const Settings& s, std::vector<std::string>& messages) 
             for (int sc = 0; sc < host_scancode_count; sc++)
                 if (m.scan_of[sc] == target && !taken.count(sc)) m.scan_of[sc] = -1;
         }
+        if (b.names.empty()) emptied_line[target] = b.line;
         for (const auto& name : b.names) {
             const HostKey* k = host_key_by_name(name);
             if (!k || k->sdl_scancode >= host_scancode_count) {
@@ -85,6 +106,9 @@ InputMap build_input_map(const Settings& s, std::vector<std::string>& messages) 
                 continue;
             }
             auto was = taken.find(k->sdl_scancode);
+            if (restates(*k, target) &&
+                (moved[k->sdl_scancode] || (was != taken.end() && was->second.first != key)))
+                continue;
             if (was != taken.end() && was->second.first != key) {
                 int line = was->second.second;
                 tell(b.line, key + ": " + k->name + " is " + was->second.first + "'s already (" +
@@ -95,6 +119,25 @@ InputMap build_input_map(const Settings& s, std::vector<std::string>& messages) 
             m.scan_of[k->sdl_scancode] = static_cast<int16_t>(target);
             taken[k->sdl_scancode] = {key, b.line};
         }
+    }
+    // A game key whose host keys all went elsewhere, where no line of its own asked
+    // for none, is told: the player gave it away, perhaps without knowing.
+    std::vector<bool> has_key(256, false);
+    for (int sc = 0; sc < host_scancode_count; sc++)
+        if (m.scan_of[sc] >= 0) has_key[m.scan_of[sc]] = true;
+    std::vector<bool> told(256, false);
+    for (size_t i = 0; i < host_key_count; i++) {
+        const HostKey& k = host_keys[i];
+        if (k.sdl_scancode >= host_scancode_count || default_pause_key(k.sdl_scancode)) continue;
+        const int lost = k.scan;
+        if (has_key[lost] || told[lost] || emptied_line[lost]) continue;
+        auto to = taken.find(k.sdl_scancode);
+        if (to == taken.end()) continue; // its line left it out: asked for
+        told[lost] = true;
+        const char* lost_name = scan_code_name(static_cast<uint8_t>(lost));
+        tell(to->second.second, to->second.first + ": " + k.name + " no longer gives " +
+                                    (lost_name ? lost_name : "its key") +
+                                    ", which now has no host key");
     }
     for (int i = 0; i < controller_line_count; i++)
         m.lines[i] = inputs_of(default_line_input_names(i));
@@ -119,6 +162,9 @@ InputMap build_input_map(const Settings& s, std::vector<std::string>& messages) 
     check_inputs(s.pause_controller, s.pause_controller_line, "pause.controller");
     m.pause_inputs = inputs_of(s.pause_controller);
     m.pause_on_focus_loss = s.pause_on_focus_loss;
+    std::stable_sort(told_lines.begin(), told_lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& t : told_lines) messages.push_back(std::move(t.second));
     return m;
 }
 

@@ -83,7 +83,7 @@ std::string settings_file_path() {
 }
 
 void apply_settings(const Settings& s, HostOptions& o) {
-    if (o.window_scale == 0) o.window_scale = s.window_scale;
+    if (o.window_scale < 0) o.window_scale = s.window_scale;
     o.fullscreen = o.fullscreen || s.fullscreen;
     o.square_pixels = o.square_pixels || s.square_pixels;
     if (o.volume < 0) o.volume = s.volume;

@@ -3,6 +3,7 @@
 #include <ini.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,13 +59,49 @@ bool parse_whole(const std::string& value, int lo, int hi, int& out) {
     return true;
 }
 
-// inih reads a line at a time through this, so the handler knows the line it is on.
-// A line longer than inih's buffer comes in pieces; the pieces keep their line.
+// The longest settings file taken: many times the written one, and a bound on the
+// memory and time a file in its place can cost.
+constexpr size_t most_bytes = 1 << 20;
+
+// Text for a message: bytes that are no UTF-8 (and control bytes) as \xNN, so a
+// message never sends the terminal raw bytes of the file.
+std::string shown(const std::string& text) {
+    std::string out;
+    static const char hex[] = "0123456789ABCDEF";
+    auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80             ? 1
+                        : (c & 0xE0) == 0xC0 ? 2
+                        : (c & 0xF0) == 0xE0 ? 3
+                        : (c & 0xF8) == 0xF0 ? 4
+                                             : 0;
+        bool whole = length > 0 && i + length <= text.size() && !(c >= 0xC0 && c < 0xC2);
+        for (size_t k = 1; whole && k < length; k++)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (!whole || c < 0x20 || c == 0x7F) {
+            escape(c);
+            i++;
+        } else {
+            out.append(text, i, length);
+            i += length;
+        }
+    }
+    return out;
+}
+
+// inih reads a line at a time through this, from the file read whole, so the handler
+// knows the line it is on and each of inih's lines is one of the file's. A line too
+// long for inih's buffer, or one holding a control byte, is told here and given to
+// inih as an empty line.
 struct Reading {
-    FILE* file = nullptr;
+    std::string text;
+    size_t at = 0;
     int line = 0;
-    bool line_ended = true;
-    std::vector<int> piece_lines; // the file's line of each piece inih was given
     Settings* settings = nullptr;
     std::vector<std::string>* messages = nullptr;
     std::string path;
@@ -72,11 +109,32 @@ struct Reading {
 
 char* read_piece(char* str, int num, void* stream) {
     auto* r = static_cast<Reading*>(stream);
-    if (!std::fgets(str, num, r->file)) return nullptr;
-    if (r->line_ended) r->line++;
-    size_t n = std::strlen(str);
-    r->line_ended = n > 0 && str[n - 1] == '\n';
-    r->piece_lines.push_back(r->line);
+    if (r->at >= r->text.size() || num < 2) return nullptr;
+    size_t end = r->text.find('\n', r->at);
+    if (end == std::string::npos) end = r->text.size();
+    std::string line = r->text.substr(r->at, end - r->at);
+    r->at = end + 1;
+    r->line++;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto refuse = [&](const std::string& why) {
+        r->messages->push_back(r->path + ":" + std::to_string(r->line) + ": " + why +
+                               "; the line is ignored");
+        str[0] = '\0';
+        return str;
+    };
+    for (char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", c);
+            return refuse(std::string("a control byte (") + code + ")");
+        }
+    }
+    const size_t longest = static_cast<size_t>(num) - 1;
+    if (line.size() > longest)
+        return refuse("longer than " + std::to_string(longest) + " characters");
+    std::memcpy(str, line.data(), line.size());
+    str[line.size()] = '\0';
     return str;
 }
 
@@ -89,7 +147,7 @@ int take_value(void* user, const char* section_c, const char* name_c, const char
         r->messages->push_back(r->path + ":" + std::to_string(r->line) + ": " + what);
     };
     auto bad = [&](const std::string& wanted, const std::string& kept) {
-        complain(key + ": '" + value + "' is not " + wanted + "; it stays " + kept);
+        complain(shown(key) + ": '" + shown(value) + "' is not " + wanted + "; it stays " + kept);
     };
     auto yes_no = [&](bool& target) {
         bool v;
@@ -115,7 +173,7 @@ int take_value(void* user, const char* section_c, const char* name_c, const char
     } else if (section == "controller" && controller_line_by_name(name) >= 0) {
         s.controller.push_back({name, split_names(value), r->line});
     } else {
-        complain("unknown key " + (section.empty() ? name : key) + "; it is ignored");
+        complain("unknown key " + shown(section.empty() ? name : key) + "; it is ignored");
     }
     return 1; // go on: every fault is told, none stops the reading
 }
@@ -136,24 +194,45 @@ void read_settings(const std::string& path, Settings& settings,
         messages.push_back(path + ": is not a file; the defaults are used");
         return;
     }
-    Reading r;
-    r.file = std::fopen(path.c_str(), "re");
-    if (!r.file) {
+    if (static_cast<uint64_t>(st.st_size) > most_bytes) {
+        messages.push_back(path +
+                           ": larger than 1 MiB: not a settings file; the defaults are used");
+        return;
+    }
+    FILE* file = std::fopen(path.c_str(), "re");
+    if (!file) {
         messages.push_back(path + ": cannot be read: " + std::strerror(errno) +
                            "; the defaults are used");
+        return;
+    }
+    Reading r;
+    char buf[4096];
+    size_t got;
+    while (r.text.size() <= most_bytes && (got = std::fread(buf, 1, sizeof buf, file)) > 0)
+        r.text.append(buf, got);
+    const bool failed = std::ferror(file) != 0;
+    const int number = errno ? errno : EIO;
+    std::fclose(file);
+    if (failed || r.text.size() > most_bytes) {
+        messages.push_back(path +
+                           (failed ? ": cannot be read: " + std::string(std::strerror(number))
+                                   : ": larger than 1 MiB: not a settings file") +
+                           "; the defaults are used");
+        return;
+    }
+    // A NUL byte is in no text an editor writes: a program or other binary file.
+    const size_t nul = r.text.find('\0');
+    if (nul != std::string::npos) {
+        const auto line = 1 + std::count(r.text.begin(), r.text.begin() + nul, '\n');
+        messages.push_back(path + ":" + std::to_string(line) +
+                           ": a NUL byte: not a text file; the defaults are used");
         return;
     }
     r.settings = &settings;
     r.messages = &messages;
     r.path = path;
     int bad_line = ini_parse_stream(read_piece, &r, take_value, &r);
-    if (std::ferror(r.file))
-        messages.push_back(path + ": cannot be read: " + std::strerror(errno ? errno : EIO));
-    std::fclose(r.file);
-    if (bad_line > 0) {
-        size_t piece = static_cast<size_t>(bad_line) - 1;
-        int line = piece < r.piece_lines.size() ? r.piece_lines[piece] : bad_line;
-        messages.push_back(path + ":" + std::to_string(line) +
-                           ": not a [section] or a key = value line (or too long); it is ignored");
-    }
+    if (bad_line > 0)
+        messages.push_back(path + ":" + std::to_string(bad_line) +
+                           ": not a [section] or a key = value line; it is ignored");
 }

@@ -13,6 +13,7 @@
 
 #include "hardware/beeper.h"
 #include "hardware/clock.h"
+#include "host/files/output_file.h"
 
 namespace {
 
@@ -352,6 +353,10 @@ void wav_capture_stop_listening() {
     feed_trim_locked();
 }
 
+bool wav_capture_was_full() {
+    return wav_full;
+}
+
 bool wav_capture_open(const std::string& path, std::string& reason, uint64_t frame_limit) {
     wav_file = std::fopen(path.c_str(), "wbe");
     if (!wav_file) {
@@ -364,6 +369,14 @@ bool wav_capture_open(const std::string& path, std::string& reason, uint64_t fra
     wav_full = false;
     wav_error = 0;
     renderer_reset(capture);
+    {
+        // The capture hears every change from its opening on, as it does headless,
+        // where nobody else takes the beeper's changes before its first frame: the
+        // speaker's thread may already have taken the first ones into the feed.
+        std::lock_guard<std::mutex> lock(feed.mutex);
+        capture.active = true;
+        capture.cursor = feed.first + feed.events.size();
+    }
     write_wav_header(wav_file, 0);
     return true;
 }
@@ -399,10 +412,12 @@ bool wav_capture_close(std::string& reason) {
     std::fseek(wav_file, 0, SEEK_SET);
     write_wav_header(wav_file, wav_frames);
     if (std::ferror(wav_file) && !wav_error) wav_error = errno ? errno : EIO;
-    if (std::fclose(wav_file) != 0 && !wav_error) wav_error = errno;
+    if (std::fflush(wav_file) != 0 && !wav_error) wav_error = errno ? errno : EIO;
+    bool named = wav_error || output_file_still_named(fileno(wav_file), wav_path, reason);
+    if (std::fclose(wav_file) != 0 && !wav_error) wav_error = errno ? errno : EIO;
     wav_file = nullptr;
-    bool ok = wav_error == 0;
-    if (!ok) reason = std::strerror(wav_error);
+    bool ok = wav_error == 0 && named;
+    if (wav_error) reason = std::strerror(wav_error);
     wav_capture_stop_listening();
     return ok;
 }

@@ -37,5 +37,9 @@ constexpr uint64_t wav_max_frames = (UINT32_MAX - 36) / 2;
 // stops, with one warning line, once it holds frame_limit frames.
 bool wav_capture_open(const std::string& path, std::string& error,
                       uint64_t frame_limit = wav_max_frames);
-void wav_capture_pump(uint64_t up_to_ns);   // render all audio up to this machine time
-bool wav_capture_close(std::string& error); // finish the header
+void wav_capture_pump(uint64_t up_to_ns); // render all audio up to this machine time
+// Finishes the header: false with the reason when any of it could not be written or
+// the file's name no longer leads to it.
+bool wav_capture_close(std::string& error);
+// Whether the capture reached its frame limit, so that sound after it is missing.
+bool wav_capture_was_full();
