@@ -30,7 +30,7 @@ shot title_ranking 700
 printf 'at 900\ntap SPACE 15\nwait 120\ntap UP 6\nwait 20\ntap UP 6\n' >"$work/script.txt"
 shot chapter_select 1200
 printf 'at 160\npress LEFT\nwait 40\nrelease LEFT\npress UP\nwait 30\nrelease UP\n' >"$work/script.txt"
-shot chapter 420 --chapter=7
+shot chapter 420 --chapter=16
 # A game lost into the border, then the name entry with a few letters typed.
 printf 'wait 900\ntap SPACE 15\nwait 300\ntap SPACE 15\nwait 400\npress RIGHT\nwait 2000\nrelease RIGHT\ntap N 15\nwait 600\ntype zelb\n' >"$work/script.txt"
 shot ranking 4300

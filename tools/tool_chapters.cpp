@@ -1,5 +1,6 @@
-// zelbtool chapters FILE.dat [--png OUT.png]: checks a chapter file as the game
-// reads it and names every problem with its line; draws all 60 fields on one sheet.
+// zelbtool chapters FILE.dat [--png OUT.png [--frame F]] [--variety]: checks a chapter
+// file as the game reads it and names every problem with its line; draws all 60 fields
+// on one sheet, as set up or after F frames of play left alone; counts its variety.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,10 +21,12 @@
 #include "machine/game_state.h"
 #include "machine/power_on.h"
 #include "play/chapter_file.h"
+#include "play/chapter_loop.h"
 #include "play/chapter_state.h"
 #include "play/field.h"
 #include "play/game_reset.h"
 #include "play/objects.h"
+#include "tool_chapters_play.h"
 #include "zelbtool.h"
 
 namespace {
@@ -82,6 +85,40 @@ bool has_free_place(const std::vector<WallRecord>& walls, int16_t r) {
                 }
             if (free) return true;
         }
+    return false;
+}
+
+// Whether the ball, at its normal size, can roll from its start place out of the start
+// area (cells x 15..24, y 10..15) without running into a wall: a flood over the field
+// in steps of 2 pixels.
+bool start_area_open(const std::vector<WallRecord>& walls) {
+    constexpr int r = 11, step = 2;
+    constexpr int x0 = field_left + r, x1 = field_right - r, y0 = field_top + r,
+                  y1 = field_bottom - r;
+    constexpr int w = (x1 - x0) / step + 1, h = (y1 - y0) / step + 1;
+    std::vector<Box> boxes;
+    for (const auto& wall : walls) boxes.push_back(wall_box(wall));
+    std::vector<uint8_t> seen(size_t(w) * h, 0);
+    std::vector<int> todo;
+    const auto visit = [&](int cx, int cy) {
+        if (cx < 0 || cy < 0 || cx >= w || cy >= h || seen[size_t(cy) * w + cx]) return;
+        seen[size_t(cy) * w + cx] = 1;
+        const int x = x0 + cx * step, y = y0 + cy * step;
+        for (const auto& b : boxes)
+            if (grown_holds(b, r, x, y)) return;
+        todo.push_back(cy * w + cx);
+    };
+    visit((ball_start_x - x0) / step, (ball_start_y - y0) / step);
+    while (!todo.empty()) {
+        const int at = todo.back();
+        todo.pop_back();
+        const int cx = at % w, cy = at / w, x = x0 + cx * step, y = y0 + cy * step;
+        if (x < 15 * 16 || x >= 25 * 16 || y < 10 * 16 || y >= 16 * 16) return true;
+        visit(cx + 1, cy);
+        visit(cx - 1, cy);
+        visit(cx, cy + 1);
+        visit(cx, cy - 1);
+    }
     return false;
 }
 
@@ -145,6 +182,17 @@ void check_chapter(CheckResult& out, const char* path, int16_t n, std::set<int32
         out.problems.push_back({r.line, "chapter " + std::to_string(n) + " counts " +
                                             std::to_string(h.wall_count) + " walls, at most " +
                                             std::to_string(max_chapter_walls) + " fit"});
+    if (asked == 0)
+        out.problems.push_back({r.line, "chapter " + std::to_string(n) +
+                                            " has no objects: it clears itself in its first "
+                                            "step"});
+    const int16_t steepest = std::max(std::abs(int(h.gravity_x)), std::abs(int(h.gravity_y)));
+    if (steepest >= 5)
+        out.warnings.push_back(
+            {r.line, "chapter " + std::to_string(n) + " has a gravity of " +
+                         std::to_string(steepest) +
+                         ": the ball cannot climb against it (its keys give 3 a step, "
+                         "against gravity and friction of 5 or more every second step)"});
     const int16_t walls = std::min(h.wall_count, max_chapter_walls);
     for (int16_t k = 1; k <= walls; k++) {
         WallRecord w{};
@@ -161,6 +209,11 @@ void check_chapter(CheckResult& out, const char* path, int16_t n, std::set<int32
             plan.walls.push_back(w);
         }
     }
+    if (!start_area_open(plan.walls))
+        out.warnings.push_back(
+            {r.line, "the walls of chapter " + std::to_string(n) +
+                         " close the start area (cells x 15..24, y 10..15) on every side: the "
+                         "ball cannot leave it"});
     const int16_t r_obj = largest_radius(h);
     if (!has_free_place(plan.walls, r_obj))
         out.problems.push_back({r.line, "the walls of chapter " + std::to_string(n) +
@@ -182,11 +235,11 @@ void find_unread_walls(CheckResult& out, const char* path) {
         const int16_t given = scan_wall(reader.piece + 1, w);
         if (given < 2) continue;
         if (given < wall_fields)
-            out.warnings.push_back(
+            out.problems.push_back(
                 {reader.line, wall_name(w.chapter, w.wall_number) + ": its line gives " +
                                   std::to_string(given) + " of the " + std::to_string(wall_fields) +
-                                  " numbers; the game keeps the others from the wall line "
-                                  "it read before it"});
+                                  " numbers (a blank before a comma ends them); the game "
+                                  "does not read the wall as written"});
         const std::string name = wall_name(w.chapter, w.wall_number);
         const bool known = w.chapter >= 1 && w.chapter <= chapters && out.plans[w.chapter].found;
         const bool hidden =
@@ -343,18 +396,41 @@ void draw_field(int16_t n, const ChapterPlan& plan) {
     draw_text_16(0, 0, label);
 }
 
-bool write_sheet(const CheckResult& check, const char* png, std::string& error) {
-    if (!start_tool_machine(headless_backend(), "zelbtool", error)) return false;
-    graphics_on();
-    set_palette(game_palette);
-    if (alloc_font(1) != 0 || register_builtin_patterns() != 0) {
-        error = "no memory";
-        return false;
-    }
-    const std::string font = game_data_file("zelb.fnt");
-    if (load_font(font.c_str()) < 0) {
-        error = font + ": cannot be read";
-        return false;
+// The label of a field on the sheet: its number and header.
+void draw_label(int16_t n, const ChapterPlan& plan, int frame) {
+    char label[80];
+    const ChapterHeader& h = plan.header;
+    if (frame > 0)
+        std::snprintf(label, sizeof label, "%02d S%d M%d L%d G%d,%d F%d  FRAME %d", n,
+                      h.small_count, h.medium_count, h.large_count, h.gravity_x, h.gravity_y,
+                      h.force_strength, frame);
+    else
+        std::snprintf(label, sizeof label, "%02d S%d M%d L%d G%d,%d F%d", n, h.small_count,
+                      h.medium_count, h.large_count, h.gravity_x, h.gravity_y, h.force_strength);
+    fill_box(0, 0, screen_width - 1, 15, 0);
+    set_text_colours(2, 2, 2);
+    draw_text_16(0, 0, label);
+}
+
+// Every field on one sheet: as set up (frame 0), or as the game shows it after the
+// given frames of play with no key held, from the given seed.
+bool write_sheet(const char* path, const CheckResult& check, const char* png, int frame,
+                 uint16_t seed, std::string& error) {
+    if (frame > 0) {
+        if (!open_play_machine(path, error)) return false;
+    } else {
+        if (!start_tool_machine(headless_backend(), "zelbtool", error)) return false;
+        graphics_on();
+        set_palette(game_palette);
+        if (alloc_font(1) != 0 || register_builtin_patterns() != 0) {
+            error = "no memory";
+            return false;
+        }
+        const std::string font = game_data_file("zelb.fnt");
+        if (load_font(font.c_str()) < 0) {
+            error = font + ": cannot be read";
+            return false;
+        }
     }
     const int width = sheet_columns * (cell_width + cell_gap) + cell_gap;
     const int height = sheet_rows * (cell_height + cell_gap) + cell_gap;
@@ -362,7 +438,18 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
     std::vector<uint32_t> page(screen_width * screen_height);
     const int16_t saved_chapter = game.chapter;
     for (int16_t n = 1; n <= chapters; n++) {
-        draw_field(n, check.plans[n]);
+        if (frame > 0 && check.plans[n].found) {
+            draw_to_page(1);
+            clear_drawing_page();
+            draw_to_page(0);
+            clear_drawing_page();
+            palette_black();
+            run_chapter_alone(n, seed, uint64_t(frame));
+            draw_to_page(0);
+            draw_label(n, check.plans[n], frame);
+        } else {
+            draw_field(n, check.plans[n]);
+        }
         gfx_render_shown_page(page.data());
         const int left = cell_gap + (n - 1) % sheet_columns * (cell_width + cell_gap);
         const int top = cell_gap + (n - 1) / sheet_columns * (cell_height + cell_gap);
@@ -385,6 +472,7 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
                     page[(2 * y + pick / 2) * screen_width + 2 * x + pick % 2];
             }
     }
+    if (frame > 0) close_play_machine();
     game.chapter = saved_chapter;
     std::string png_error;
     if (!write_output_png(png, sheet.data(), width, height, png_error)) {
@@ -393,14 +481,99 @@ bool write_sheet(const CheckResult& check, const char* png, std::string& error) 
     }
     return true;
 }
+
+// The variety of a file, counted on its headers and walls.
+void print_variety(const CheckResult& check) {
+    std::set<std::vector<int>> headers;
+    int two_or_more = 0, six_or_more = 0, with_hard = 0;
+    int moving[chapters / 10] = {};
+    std::vector<std::set<std::vector<int>>> cells(chapters + 1);
+    for (int16_t n = 1; n <= chapters; n++) {
+        const ChapterPlan& p = check.plans[n];
+        if (!p.found) continue;
+        const ChapterHeader& h = p.header;
+        headers.insert({h.small_count, h.medium_count, h.large_count, h.gravity_x, h.gravity_y,
+                        h.force_strength});
+        const int objects = std::min<int>(object_slots, std::max(0, int(h.small_count)) +
+                                                            std::max(0, int(h.medium_count)) +
+                                                            std::max(0, int(h.large_count)));
+        two_or_more += objects >= 2;
+        six_or_more += objects >= 6;
+        if (h.gravity_x || h.gravity_y || h.force_strength) moving[(n - 1) / 10]++;
+        bool hard = false;
+        for (const auto& w : p.walls) {
+            cells[n].insert({w.first_x, w.first_y, w.last_x, w.last_y});
+            hard = hard || w.kind == 1;
+        }
+        with_hard += hard;
+    }
+    // Groups of three walls (the same cells) and how many chapters hold each.
+    std::map<std::vector<int>, std::set<int>> groups;
+    for (int16_t n = 1; n <= chapters; n++) {
+        const std::vector<std::vector<int>> w(cells[n].begin(), cells[n].end());
+        for (size_t a = 0; a < w.size(); a++)
+            for (size_t b = a + 1; b < w.size(); b++)
+                for (size_t c = b + 1; c < w.size(); c++) {
+                    std::vector<int> key = w[a];
+                    key.insert(key.end(), w[b].begin(), w[b].end());
+                    key.insert(key.end(), w[c].begin(), w[c].end());
+                    groups[key].insert(n);
+                }
+    }
+    size_t most = 0, over_three = 0;
+    for (const auto& [key, in] : groups) {
+        most = std::max(most, in.size());
+        over_three += in.size() > 3;
+    }
+    std::printf("distinct headers (small, medium, large, gravity x, gravity y, force): %zu\n",
+                headers.size());
+    std::printf("chapters starting with 2 objects or more: %d; with 6 or more: %d\n", two_or_more,
+                six_or_more);
+    std::printf("chapters with a hard wall: %d\n", with_hard);
+    std::printf("chapters with gravity or force, by band:");
+    for (int b = 0; b < chapters / 10; b++)
+        std::printf("%s %d-%d: %d", b ? "," : "", 10 * b + 1, 10 * b + 10, moving[b]);
+    std::printf("\ngroups of three walls (same cells) in more than three chapters: %zu\n",
+                over_three);
+    std::printf("most chapters sharing one group of three walls: %zu\n", most);
+}
 } // namespace
 
 int tool_chapters(int argc, char** argv) {
-    const bool with_png = argc == 4 && std::string(argv[2]) == "--png";
-    const bool with_play = argc >= 4 && std::string(argv[2]) == "--play";
-    if (argc != 2 && !with_png && !with_play) {
-        std::fputs("usage: zelbtool chapters FILE.dat [--png OUT.png | --play TRIES [--still RUNS] "
-                   "[--still-from K] [--chapters A-B] [--json]]\n",
+    if (argc >= 2 && std::string(argv[1]) == "--merge") return chapters_merge(argc - 2, argv + 2);
+    const char* png = nullptr;
+    bool variety = false, play = false;
+    long frame = 0, seed = 1;
+    int a = 2;
+    const auto number = [&](const char* text, long low, long high, long& v) {
+        char* end = nullptr;
+        v = std::strtol(text, &end, 10);
+        return end != text && !*end && v >= low && v <= high;
+    };
+    for (; a < argc && !play; a++) {
+        const std::string opt = argv[a];
+        if (opt == "--png" && a + 1 < argc) {
+            png = argv[++a];
+        } else if (opt == "--frame" && a + 1 < argc && number(argv[a + 1], 0, 100000, frame)) {
+            a++;
+        } else if (opt == "--seed" && a + 1 < argc && number(argv[a + 1], 0, 65535, seed)) {
+            a++;
+        } else if (opt == "--variety") {
+            variety = true;
+        } else if (opt == "--play" && a + 1 < argc) {
+            play = true;
+            a++;
+            break;
+        } else {
+            a = -1;
+            break;
+        }
+    }
+    if (argc < 2 || a < 0 || (frame > 0 && !png)) {
+        std::fputs("usage: zelbtool chapters FILE.dat [--png OUT.png [--frame F] [--seed S]] "
+                   "[--variety] [--play TRIES [options]]\n       zelbtool chapters --merge "
+                   "A.json B.json ... [--json]\n       (zelbtool chapters --help lists the "
+                   "options)\n",
                    stderr);
         return 2;
     }
@@ -416,22 +589,23 @@ int tool_chapters(int argc, char** argv) {
     }
     print_findings(path, check.problems, "");
     print_findings(path, check.warnings, "warning: ");
-    if (with_png) {
+    if (png && (frame == 0 || check.problems.empty())) {
         std::string error;
-        if (!write_sheet(check, argv[3], error)) {
+        if (!write_sheet(path, check, png, int(frame), uint16_t(seed), error)) {
             std::fprintf(stderr, "zelbtool chapters: %s\n", error.c_str());
             return 1;
         }
     }
-    if (with_play && check.problems.empty()) {
+    if (variety) print_variety(check);
+    if (play && check.problems.empty()) {
         char* end = nullptr;
-        const long tries = std::strtol(argv[3], &end, 10);
-        if (*end || tries < 1 || tries > 1000) {
-            std::fprintf(stderr, "zelbtool chapters: '%s' is not a number of tries (1..1000)\n",
-                         argv[3]);
+        const long tries = std::strtol(argv[a], &end, 10);
+        if (*end || tries < 0 || tries > 1000) {
+            std::fprintf(stderr, "zelbtool chapters: '%s' is not a number of tries (0..1000)\n",
+                         argv[a]);
             return 2;
         }
-        return chapters_play(path, static_cast<int>(tries), argc - 4, argv + 4);
+        return chapters_play(path, static_cast<int>(tries), argc - a - 1, argv + a + 1);
     }
     if (!check.problems.empty()) {
         std::fprintf(stderr, "%s: %zu problem%s\n", path, check.problems.size(),

@@ -42,9 +42,34 @@ const Command commands[] = {
      "                       the desktop icon, SIZE x SIZE dots, scalable, or as the\n"
      "                       window's icons in C++"},
     {"chapters", tool_chapters,
-     "chapters FILE.dat [--png OUT.png | --play TRIES]  checks a chapter file and\n"
-     "                       names each problem's line; draws all 60 fields on one\n"
-     "                       sheet; or lets an automatic player try every chapter"},
+     "chapters FILE.dat [--png OUT.png [--frame F] [--seed S]] [--variety]\n"
+     "                       [--play TRIES [--still M] [--still-from K] [--seed-base B]\n"
+     "                       [--starts S] [--chapters A-B] [--jobs N] [--json]]\n"
+     "                       checks a chapter file and names each problem's line.\n"
+     "                       --png: all 60 fields on one sheet, as set up, or with\n"
+     "                         --frame F as the game shows them F frames after the\n"
+     "                         chapter's announcement, left alone from seed S (1)\n"
+     "                       --variety: the counts of headers, objects, gravity and\n"
+     "                         force by band, and wall groups shared by chapters\n"
+     "                       --play TRIES: the automatic player tries each chapter\n"
+     "                         TRIES times (seeds B + 1000 x chapter + try);\n"
+     "                         --still M: then each is left alone M times (30), one\n"
+     "                         start time each, to see whether it clears itself;\n"
+     "                         --still-from K: those runs begin at the K-th start\n"
+     "                         time (0..65535; start times lie 97 s apart, and the\n"
+     "                         game seeds with their low 16 bits, so --still 65536\n"
+     "                         tries every seed once);\n"
+     "                         --seed-base B: other seeds for the player and the\n"
+     "                         starts, to check what was tuned on the default 0;\n"
+     "                         --starts S: S starts in each of the eight held\n"
+     "                         directions (8), timed out of the start area;\n"
+     "                         --chapters A-B (or N): only those chapters;\n"
+     "                         --jobs N: worker processes (the cores); the figures\n"
+     "                         are the same for any N;\n"
+     "                         --json: the figures as JSON, one chapter a line\n"
+     "chapters --merge A.json B.json ... [--json]\n"
+     "                       the --play --json figures of runs over other chapters\n"
+     "                       (the same sample) as one table with its bands"},
 };
 
 void usage(FILE* out) {

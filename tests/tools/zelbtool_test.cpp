@@ -62,6 +62,20 @@ TEST(Zelbtool, EveryCommandAnswersHelpAndWritesNothing) {
     }
 }
 
+// The chapter tool's help names every option of its measures and what K of
+// --still-from is; the list of commands names them too.
+TEST(Zelbtool, ChaptersHelpListsEveryOption) {
+    for (const char* args : {"chapters --help", "--help"}) {
+        SCOPED_TRACE(args);
+        const ProgramResult r = run_shell("'" + game_dir() + "/zelbtool' " + args + " 2>&1");
+        EXPECT_EQ(r.status, 0) << r.out;
+        for (const char* option : {"--png", "--frame", "--seed", "--variety", "--play", "--still",
+                                   "--still-from K", "K-th start", "--seed-base", "--starts",
+                                   "--chapters A-B", "--jobs", "--json", "--merge"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option << " in:\n" << r.out;
+    }
+}
+
 TEST(Zelbtool, TellsItsVersionEitherWay) {
     for (const char* args : {"--version", "version"}) {
         const ProgramResult r = run_shell("'" + game_dir() + "/zelbtool' " + args + " 2>&1");
