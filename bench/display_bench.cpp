@@ -105,6 +105,33 @@ void BM_StatusLineText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatusLineText);
+
+// The title's shimmering prompt, drawn once a frame while the title waits.
+void BM_TitlePrompt(benchmark::State& state) {
+    if (!start_display(state)) return;
+    alloc_font(1);
+    for (auto _ : state) {
+        set_text_colours(7, 5, 2);
+        draw_text_16(13, 22, "<HIT ANY KEY>");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TitlePrompt);
+
+// A bonus line of large text (twice the glyph size, dithered), as a cleared chapter
+// shows several; the glyphs are made up, every other dot set.
+void BM_ScaledText(benchmark::State& state) {
+    if (!start_display(state)) return;
+    alloc_font(1);
+    for (size_t i = 0; i < display.font_slots[0].wide.size(); i++)
+        display.font_slots[0].wide[i] = i % 2 ? 0xAA : 0x55;
+    set_text_colours(4, 4, 2);
+    for (auto _ : state) {
+        draw_text_scaled(16, 288, 2, "YOUR BALL EXTENDED!");
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScaledText);
 // A present's look at a picture: nothing changed (Arg 0), one sprite moved in one
 // band (1), or the palette changed and every band is composed again (2).
 void BM_PresentChangedBands(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // How fast the headless machine runs: machine seconds of a frame-waiting loop per
-// real second, without and with the 1 kHz sound timer ticking.
+// real second, without and with the 1 kHz sound timer ticking (a handler that counts,
+// and the game's own, whose ticks a waiting loop passes over when they only count).
 #include <benchmark/benchmark.h>
 
 #include "bench_machine.h"
@@ -8,6 +9,7 @@
 #include "machine/frame_counter.h"
 #include "machine/game_state.h"
 #include "machine/waits.h"
+#include "sound/sound_system.h"
 
 namespace {
 
@@ -61,9 +63,43 @@ void BM_WaitFrames(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
 }
 
+// The same with the game's own sound timer ticking (no music, no effect: every tick
+// only counts): the waits of the game's screens and steps.
+void BM_WaitFramesWithSoundTicks(benchmark::State& state) {
+    if (!start_machine(state)) return;
+    sound_init(6144);
+    uint64_t machine_ns = 0;
+    for (auto _ : state) {
+        uint64_t start = clock_now_ns();
+        wait_frames(56);
+        machine_ns += clock_now_ns() - start;
+    }
+    state.counters["machine_s_per_s"] =
+        benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
+}
+
+// A game step's wait: the frame counter set to 0 and waited for up to 3.
+void BM_FrameTicksWaitWithSoundTicks(benchmark::State& state) {
+    if (!start_machine(state)) return;
+    sound_init(6144);
+    uint64_t machine_ns = 0;
+    for (auto _ : state) {
+        uint64_t start = clock_now_ns();
+        while (clock_now_ns() - start < 1000000000u) {
+            frame_ticks_set(0);
+            frame_ticks_wait(3);
+        }
+        machine_ns += clock_now_ns() - start;
+    }
+    state.counters["machine_s_per_s"] =
+        benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 BENCHMARK(BM_FrameWaits);
+BENCHMARK(BM_WaitFramesWithSoundTicks);
+BENCHMARK(BM_FrameTicksWaitWithSoundTicks);
 BENCHMARK(BM_FrameWaitsWithSoundTimer);
 BENCHMARK(BM_WaitFrames);
 BENCHMARK_MAIN();

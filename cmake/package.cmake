@@ -160,8 +160,8 @@ install(FILES ${ZELB_INSTALL_STAGE}/${ZELB_APP_ID}.metainfo.xml
 # (relative, so that the tree works wherever it is unpacked; the programs follow them
 # home).
 install(TARGETS zelb zelbpic zelbtool RUNTIME DESTINATION ${ZELB_INSTALL_PROGRAM_DIR})
-# The window module is loaded by zelb, never run: it is not executable.
-install(TARGETS zelb_window_module LIBRARY DESTINATION ${ZELB_INSTALL_PROGRAM_DIR}
+# The window modules are loaded by zelb and zelbpic, never run: they are not executable.
+install(TARGETS zelb_window_module zelbpic_window_module LIBRARY DESTINATION ${ZELB_INSTALL_PROGRAM_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${ZELB_DATA_FILES} DESTINATION ${ZELB_INSTALL_DATA_DIR})
 file(RELATIVE_PATH to_programs /${ZELB_INSTALL_GAMES_DIR} /${ZELB_INSTALL_PROGRAM_DIR})
@@ -175,7 +175,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zelborat)
 
 # What play needs, without the tests: ./run.sh and scripts/package.sh build this.
-add_custom_target(play DEPENDS zelb zelb_window_module zelbpic zelbtool game_data install_files)
+add_custom_target(play DEPENDS zelb zelb_window_module zelbpic zelbpic_window_module zelbtool game_data install_files)
 
 # The Debian package: zelborat_<version>_<arch>.deb.
 set(CPACK_GENERATOR DEB)

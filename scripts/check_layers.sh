@@ -15,8 +15,9 @@ rank() {
   esac
 }
 
-# The programs' main files: the only files that name a backend.
-main_files='^src/shell/main\.cpp$|^src/viewer/zelbpic\.cpp$|^web/web_main\.cpp$'
+# The programs' main files (and zelbpic's window, the other half of its main, built
+# as a module of its own): the only files that name a backend.
+main_files='^src/shell/main\.cpp$|^src/viewer/(zelbpic|viewer_window)\.cpp$|^web/web_main\.cpp$'
 
 status=0
 while IFS= read -r file; do

@@ -2,7 +2,12 @@
 # Measures the game in its window on a private Xvfb: CPU, resident size, frame rate and
 # the time lost against the 56.42 Hz clock, at the title and in a played chapter.
 #
-#   scripts/measure_window.sh [--zelb=PATH] [--seconds=N] [--runs=N]
+#   scripts/measure_window.sh [--zelb=PATH] [--seconds=N] [--runs=N] [--bare]
+#
+# With --bare each run also measures scripts/bare_window.cpp (built here with the
+# system's compiler and SDL), the least a window of the game's kind costs: one band of
+# its picture scaled into the window's surface a frame. It runs between the game's two
+# measures, on the same X server, so that the two are compared under the same load.
 #
 # Each run starts zelb on its own X server (SDL's dummy audio), lets it settle, reads
 # the process's CPU time and resident size from /proc over N seconds (default 20),
@@ -16,12 +21,14 @@ cd "$(dirname "$0")/.."
 zelb=build/game/zelb
 seconds=20
 runs=1
+bare=0
 for a in "$@"; do
   case "$a" in
     --zelb=*) zelb="${a#--zelb=}" ;;
     --seconds=*) seconds="${a#--seconds=}" ;;
     --runs=*) runs="${a#--runs=}" ;;
-    *) echo "usage: $0 [--zelb=PATH] [--seconds=N] [--runs=N]" >&2; exit 2 ;;
+    --bare) bare=1 ;;
+    *) echo "usage: $0 [--zelb=PATH] [--seconds=N] [--runs=N] [--bare]" >&2; exit 2 ;;
   esac
 done
 [ -x "$zelb" ] || { echo "no program at $zelb (build first)" >&2; exit 2; }
@@ -121,8 +128,15 @@ joy none
 wait 100000
 EOF
 
+if [ "$bare" = 1 ]; then
+  bare_program="$work/bare_window"
+  # shellcheck disable=SC2046
+  c++ -O2 scripts/bare_window.cpp $(pkg-config --cflags --libs sdl2) -o "$bare_program"
+fi
+
 for _ in $(seq "$runs"); do
   # The opening takes about 6 s; the title's prompt then shimmers until a key.
   measure title 12
+  if [ "$bare" = 1 ]; then zelb="$bare_program" measure bare 2; fi
   measure chapter 4 --chapter=1 --input="$work/chapter.txt"
 done

@@ -17,22 +17,21 @@ void charger_off() {
     display.charger_mode = 0;
 }
 
-namespace {
-void charger_write_byte(int offset, uint8_t data) {
-    auto& page = graphics_memory.planes[graphics_memory.drawing_page];
-    for (int p = 0; p < 4; p++) {
-        if (display.charger_mode >> p & 1) continue; // plane switched off
-        uint8_t tile = display.charger_tiles[p];
-        uint8_t& b = page[p][offset];
-        b = display.charger_mode & charger_rmw_bit ? (b & ~data) | (tile & data) : tile;
-    }
-}
-} // namespace
-
 void plane_write_word(int plane, int offset, uint16_t word) {
-    if (display.charger_mode & charger_on_bit) {
-        charger_write_byte(offset, word & 0xFF);
-        charger_write_byte(offset + 1, word >> 8);
+    const uint8_t mode = display.charger_mode;
+    if (mode & charger_on_bit) {
+        // Both bytes in every plane the mode leaves on: the 1 bits take the tile's bits
+        // (read-modify-write), or the whole byte takes the tile (tile write).
+        auto& page = graphics_memory.planes[graphics_memory.drawing_page];
+        const uint8_t low = word & 0xFF, high = word >> 8;
+        const bool rmw = mode & charger_rmw_bit;
+        for (int p = 0; p < 4; p++) {
+            if (mode >> p & 1) continue; // plane switched off
+            const uint8_t tile = display.charger_tiles[p];
+            uint8_t* b = page[p] + offset;
+            b[0] = rmw ? (b[0] & ~low) | (tile & low) : tile;
+            b[1] = rmw ? (b[1] & ~high) | (tile & high) : tile;
+        }
         return;
     }
     uint8_t* bytes = drawing_plane(plane);

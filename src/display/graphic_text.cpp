@@ -2,6 +2,9 @@
 // from the odd dots, the dither tiles, cell text and scaled text.
 #include "graphic_text.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "display_state.h"
@@ -56,9 +59,109 @@ void set_text_colours(int16_t colour_a, int16_t colour_b, int16_t mode) {
         display.text_tiles[p] = (colour_a >> p & 1 ? 0xAA : 0) | (colour_b >> p & 1 ? 0x55 : 0);
 }
 
+namespace {
+// A row of the screen as ten 64-dot words (and two spare), the leftmost dot of a word in
+// its top bit.
+using DotRow = uint64_t[12];
+
+// Each of the 8 dots of a byte widened to scale dots (scale 1..8), in the low 8 * scale
+// bits, the first dot at the top.
+struct WideDots {
+    uint64_t of[9][256];
+};
+const WideDots& wide_dots() {
+    static const WideDots table = [] {
+        WideDots t{};
+        for (int scale = 1; scale <= 8; scale++)
+            for (int byte = 0; byte < 256; byte++)
+                for (int d = 0; d < 8; d++)
+                    if (byte & (0x80 >> d))
+                        t.of[scale][byte] |= ((uint64_t{1} << scale) - 1)
+                                             << (8 * scale - scale * (d + 1));
+        return t;
+    }();
+    return table;
+}
+
+// Dots at..at + 16 * scale - 1 of a row take the 16 dots of bits (its top bit first),
+// each widened to scale dots (scale 1..8).
+void put_dots(DotRow& row, int at, uint16_t bits, int scale) {
+    const WideDots& wide = wide_dots();
+    const int half = 8 * scale; // bits of one byte widened
+    const unsigned __int128 dots =
+        static_cast<unsigned __int128>(wide.of[scale][bits >> 8]) << (128 - half) |
+        static_cast<unsigned __int128>(wide.of[scale][bits & 0xFF]) << (128 - 2 * half);
+    const uint64_t hi = static_cast<uint64_t>(dots >> 64), lo = static_cast<uint64_t>(dots);
+    const int w = at / 64, o = at % 64;
+    if (o == 0) {
+        row[w] |= hi;
+        row[w + 1] |= lo;
+    } else {
+        row[w] |= hi >> o;
+        row[w + 1] |= hi << (64 - o) | lo >> o;
+        row[w + 2] |= lo << (64 - o);
+    }
+}
+
+// A word of dots in the byte order of a plane's row: its first eight dots first.
+uint64_t plane_order(uint64_t dots) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(dots);
+    return dots;
+}
+
+// The text wholly on the screen: no dot's box is cut at an edge and no two boxes meet,
+// so the order they are filled in cannot matter. Each glyph row gives two masks across
+// the screen row, the dots of colour A and of colour B, and each of its scale rows is
+// written once a plane, eight bytes at a time.
+void draw_scaled_on_screen(int x, int y, int scale, const char* text, size_t length,
+                           const uint8_t* font) {
+    const int first = x / 64, last = (x + 16 * scale * static_cast<int>(length) - 1) / 64;
+    auto& page = graphics_memory.planes[graphics_memory.drawing_page];
+    const int colour_a = display.text_colour_a, colour_b = display.text_colour_b;
+    for (int r = 0; r < 16; r++) {
+        DotRow dots_a, dots_b;
+        for (int w = 0; w < 12; w++) dots_a[w] = dots_b[w] = 0;
+        // Colour A where the dot's row and column add up to an even number.
+        const uint16_t even = r % 2 == 0 ? 0xAAAA : 0x5555;
+        int left = x;
+        for (const char* t = text; *t; t++, left += 16 * scale) {
+            const uint8_t* glyph = font + uint8_t(*t) * 32;
+            const uint16_t bits = glyph[2 * r] << 8 | glyph[2 * r + 1];
+            if (bits & even) put_dots(dots_a, left, bits & even, scale);
+            if (bits & ~even) put_dots(dots_b, left, bits & ~even, scale);
+        }
+        uint64_t mask_a[10], mask_b[10];
+        for (int w = first; w <= last; w++) {
+            mask_a[w] = plane_order(dots_a[w]);
+            mask_b[w] = plane_order(dots_b[w]);
+        }
+        for (int p = 0; p < 4; p++) {
+            const uint64_t on_a = colour_a >> p & 1 ? ~uint64_t{0} : 0;
+            const uint64_t on_b = colour_b >> p & 1 ? ~uint64_t{0} : 0;
+            for (int row = y + r * scale, end = row + scale; row < end; row++) {
+                uint8_t* bytes = page[p] + row * row_bytes;
+                for (int w = first; w <= last; w++) {
+                    uint64_t v;
+                    std::memcpy(&v, bytes + 8 * w, 8);
+                    v = (v & ~(mask_a[w] | mask_b[w])) | (mask_a[w] & on_a) | (mask_b[w] & on_b);
+                    std::memcpy(bytes + 8 * w, &v, 8);
+                }
+            }
+        }
+    }
+}
+} // namespace
+
 void draw_text_scaled(int16_t x, int16_t y, int16_t scale, const char* text) {
     if (display.font_slots.empty()) return;
     const uint8_t* font = display.font_slots[0].wide.data();
+    const size_t length = std::strlen(text);
+    if (scale >= 1 && scale <= 8 && x >= 0 && y >= 0 && length <= 40 &&
+        x + 16 * scale * static_cast<int>(length) <= screen_width &&
+        y + 16 * scale <= screen_height) {
+        draw_scaled_on_screen(x, y, scale, text, length, font);
+        return;
+    }
     auto clamp = [](int v, int high) { return v < 0 ? 0 : v > high ? high : v; };
     for (const char* t = text; *t; t++) {
         const uint8_t* glyph = font + uint8_t(*t) * 32;
@@ -80,51 +183,69 @@ void draw_text_scaled(int16_t x, int16_t y, int16_t scale, const char* text) {
 }
 
 namespace {
-// Cell text: row by row, plane by plane, character by character, with the tiles
-// inverted on every row so that the dither alternates. Bytes off the screen are
-// skipped.
-// One plane's bytes of one glyph row across the text, the mode's write for each; the
-// columns off the screen are skipped.
-template <int mode>
-void write_row(uint8_t* row, int left_byte, const char* text, const uint8_t* font, int glyph_bytes,
-               int width, uint8_t tile) {
-    int column = left_byte;
-    for (const char* t = text; *t; t++) {
-        const uint8_t* glyph = font + uint8_t(*t) * glyph_bytes;
-        for (int i = 0; i < width; i++, column++) {
-            if (column < 0 || column >= row_bytes) continue;
-            uint8_t g = glyph[i];
-            uint8_t& b = row[column];
-            if constexpr (mode == 0)
-                b = g & tile;
-            else if constexpr (mode == 1)
-                b = ~g & tile;
-            else
-                b = (b & ~g) | (g & tile);
-        }
-    }
-}
-
+// Cell text: row by row, plane by plane, with the tiles inverted on every row so that
+// the dither alternates. Bytes off the screen are skipped. The glyphs of different
+// characters never share a byte, so each row's bytes across the text are gathered
+// first and every plane's row written in one pass; the tiles are inverted as often as
+// the rows go by (sixteen times: back where they were).
 void draw_cells(int left_byte, int top, const char* text, const uint8_t* font, int glyph_bytes) {
     int width = glyph_bytes / 16; // bytes a glyph row
     int mode = display.text_mode;
     if (mode > 2) return;
+    const int length = static_cast<int>(std::strlen(text));
+    const int first = std::max(left_byte, 0), end = std::min(left_byte + length * width, row_bytes);
+    if (first >= end) return; // the tiles: sixteen inversions, back where they were
     auto& page = graphics_memory.planes[graphics_memory.drawing_page];
+    // The glyph bytes of every row across the screen row (none outside the text), and
+    // which bytes the text covers; then each plane's row is written eight bytes at once.
+    // Every byte from first to end is some character's; only the words at the two ends
+    // have bytes outside, which are cleared first.
+    alignas(8) uint8_t glyphs[16][row_bytes];
+    const int first_word = first / 8, end_word = (end + 7) / 8;
+    const uint64_t none = 0;
+    for (auto& row : glyphs) {
+        std::memcpy(row + 8 * first_word, &none, 8);
+        std::memcpy(row + 8 * (end_word - 1), &none, 8);
+    }
+    alignas(8) uint8_t covered[row_bytes];
+    for (int c = 8 * first_word; c < 8 * end_word; c++)
+        covered[c] = c >= first && c < end ? 0xFF : 0x00;
+    for (int column = left_byte, i = 0; i < length; i++, column += width) {
+        if (column + width <= first || column >= end) continue;
+        const uint8_t* glyph = font + uint8_t(text[i]) * glyph_bytes;
+        if (column >= first && column + width <= end && width <= 2) {
+            for (int r = 0; r < 16; r++) {
+                glyphs[r][column] = glyph[r * width];
+                if (width == 2) glyphs[r][column + 1] = glyph[r * width + 1];
+            }
+            continue;
+        }
+        for (int r = 0; r < 16; r++)
+            for (int b = 0; b < width; b++)
+                if (column + b >= first && column + b < end)
+                    glyphs[r][column + b] = glyph[r * width + b];
+    }
     for (int r = 0; r < 16; r++) {
-        int y = top + r;
-        bool row_on_screen = y >= 0 && y < screen_height;
+        const int y = top + r;
+        if (y < 0 || y >= screen_height) continue;
         for (int p = 0; p < 4; p++) {
-            uint8_t& tile = display.text_tiles[p];
-            if (tile != 0x00 && tile != 0xFF) tile = 0xFF - tile;
-            if (!row_on_screen) continue;
+            uint8_t tile = display.text_tiles[p];
+            if (tile != 0x00 && tile != 0xFF && r % 2 == 0) tile = 0xFF - tile;
+            const uint64_t tiles = tile * 0x0101010101010101u;
             uint8_t* row = page[p] + y * row_bytes;
-            const uint8_t* glyphs = font + r * width;
-            if (mode == 0)
-                write_row<0>(row, left_byte, text, glyphs, glyph_bytes, width, tile);
-            else if (mode == 1)
-                write_row<1>(row, left_byte, text, glyphs, glyph_bytes, width, tile);
-            else
-                write_row<2>(row, left_byte, text, glyphs, glyph_bytes, width, tile);
+            for (int w = first_word; w < end_word; w++) {
+                uint64_t b, g, m;
+                std::memcpy(&b, row + 8 * w, 8);
+                std::memcpy(&g, glyphs[r] + 8 * w, 8);
+                std::memcpy(&m, covered + 8 * w, 8);
+                if (mode == 0)
+                    b = (b & ~m) | (g & tiles & m);
+                else if (mode == 1)
+                    b = (b & ~m) | (~g & tiles & m);
+                else
+                    b = (b & ~g) | (g & tiles);
+                std::memcpy(row + 8 * w, &b, 8);
+            }
         }
     }
 }

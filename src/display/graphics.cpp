@@ -11,7 +11,6 @@
 #include "display_state.h"
 #include "hardware/graphics_memory.h"
 #include "machine/waits.h"
-#include "pixel_writes.h"
 
 // clang-format off
 const uint8_t default_palette[palette_table_bytes] = {
@@ -224,11 +223,24 @@ int16_t copy_page(int16_t src, int16_t dst) {
     return 0;
 }
 
-void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
-    if (y1 == y2) {
+namespace {
+// The bytes a line covers, each with the mask of its pixels there, handed to put.
+// Every pixel of a line takes the same colour, so the pixels that fall in one byte are
+// gathered and the byte written once, in whatever order.
+template <class Put> void line_bytes(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Put&& put) {
+    if (y1 == y2) { // a row from a to b, as one row of fill_box
         int a = std::min(x1, x2), b = std::max(x1, x2);
         if (a > max_x || b < 0 || y1 < 0 || y1 > max_y) return;
-        fill_clamped(std::max(a, 0), y1, std::min(b, max_x), y1, colour);
+        a = std::max(a, 0);
+        b = std::min(b, max_x);
+        const int row = y1 * row_bytes;
+        if (a / 8 == b / 8) {
+            put(row + a / 8, static_cast<uint8_t>((0xFF >> (a % 8)) & (0xFF << (7 - b % 8))));
+            return;
+        }
+        put(row + a / 8, static_cast<uint8_t>(0xFF >> (a % 8)));
+        for (int i = a / 8 + 1; i < b / 8; i++) put(row + i, uint8_t{0xFF});
+        put(row + b / 8, static_cast<uint8_t>(0xFF << (7 - b % 8)));
         return;
     }
     int ax = x1, ay = y1, bx = x2, by = y2;
@@ -239,17 +251,51 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
     }
     int dx = bx - ax, dy = std::abs(by - ay);
     int s = by > ay ? 1 : -1;
+    int at = -1;
+    uint8_t mask = 0;
+    auto pixel = [&](int x, int y) {
+        const int offset = y * row_bytes + x / 8;
+        if (offset != at) {
+            if (mask) put(at, mask);
+            at = offset;
+            mask = 0;
+        }
+        mask |= 0x80 >> (x % 8);
+    };
     if (dx > dy) {
         uint32_t m = (static_cast<uint32_t>(dy) << 16) / dx;
-        for (int k = 0; k <= dx; k++)
-            colour_pixel(ax + k, ay + s * int((32768 + k * m) >> 16), colour);
+        for (int k = 0; k <= dx; k++) pixel(ax + k, ay + s * int((32768 + k * m) >> 16));
     } else if (dy > dx) {
         uint32_t m = (static_cast<uint32_t>(dx) << 16) / dy;
-        for (int k = 0; k <= dy; k++)
-            colour_pixel(ax + int((32768 + k * m) >> 16), ay + s * k, colour);
+        for (int k = 0; k <= dy; k++) pixel(ax + int((32768 + k * m) >> 16), ay + s * k);
     } else {
-        for (int k = 0; k <= dx; k++) colour_pixel(ax + k, ay + s * k, colour);
+        for (int k = 0; k <= dx; k++) pixel(ax + k, ay + s * k);
     }
+    if (mask) put(at, mask);
+}
+
+// The pixels of mask at offset take the colour in all four planes of a page.
+inline void colour_page_byte(int page, int offset, uint8_t mask, int colour) {
+    for (int p = 0; p < 4; p++) {
+        uint8_t& b = graphics_memory.planes[page][p][offset];
+        b = (colour >> p & 1) ? b | mask : b & ~mask;
+    }
+}
+} // namespace
+
+void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+    line_bytes(x1, y1, x2, y2, [colour](int offset, uint8_t mask) {
+        colour_page_byte(graphics_memory.drawing_page, offset, mask, colour);
+    });
+}
+
+void draw_line_pages_1_and_0(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+    draw_to_page(1);
+    draw_to_page(0);
+    line_bytes(x1, y1, x2, y2, [colour](int offset, uint8_t mask) {
+        colour_page_byte(1, offset, mask, colour);
+        colour_page_byte(0, offset, mask, colour);
+    });
 }
 
 void fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {

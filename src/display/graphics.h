@@ -24,6 +24,9 @@ void clear_pages();
 int16_t copy_page(int16_t src, int16_t dst);
 
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+// The line drawn into page 1 and then into page 0, with page 0 the drawing page
+// afterwards (the line is worked out once).
+void draw_line_pages_1_and_0(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 // Top-left and bottom-right corner, both included.
 void fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 // Two opposite corners in any order.

@@ -14,9 +14,6 @@ namespace {
 
 ClockHooks hooks;
 
-// Machine time a polled read costs.
-constexpr uint64_t poll_cost_ns = 250;
-
 void clear_polls() {
     auto& c = machine_clock;
     for (int i = 0; i < c.poll_touched_count; i++) c.poll_counts[c.poll_touched[i]] = 0;
@@ -130,23 +127,29 @@ void clock_note_activity() {
     machine_clock.activity++;
 }
 
+void clock_poll_touch(uint16_t slot) {
+    auto& c = machine_clock;
+    if (c.poll_touched_count == std::size(c.poll_touched)) { // many sources: start again
+        std::fill(std::begin(c.poll_counts), std::end(c.poll_counts), 0);
+        c.poll_touched_count = 0;
+    }
+    c.poll_touched[c.poll_touched_count++] = slot;
+}
+
+void clock_poll_run_until(uint64_t t) {
+    run_until(t);
+}
+
 void clock_poll(Poll source, uint32_t arg) {
     auto& c = machine_clock;
     if (c.in_interrupt) return;
-    uint16_t slot =
-        static_cast<uint16_t>(static_cast<uint32_t>(source) * 160 + (arg < 160 ? arg : 159));
+    const uint16_t slot = poll_slot(source, arg);
     uint8_t& count = c.poll_counts[slot];
     if (count >= 2) {
         clock_wait_next_event();
         return;
     }
-    if (count == 0) {
-        if (c.poll_touched_count == std::size(c.poll_touched)) { // many sources: start again
-            std::fill(std::begin(c.poll_counts), std::end(c.poll_counts), 0);
-            c.poll_touched_count = 0;
-        }
-        c.poll_touched[c.poll_touched_count++] = slot;
-    }
+    if (count == 0) clock_poll_touch(slot);
     count++;
     // Most reads find no interrupt due before their cost has passed.
     const uint64_t t = c.now_ns + poll_cost_ns;
@@ -169,12 +172,6 @@ void clock_advance(uint64_t ns) {
     wait_until(machine_clock.now_ns + ns);
 }
 
-bool display_in_retrace() {
-    auto& c = machine_clock;
-    if (c.vsync_count == 0) return false;
-    return c.now_ns < c.retrace_end_ns;
-}
-
 void sound_timer_set(uint32_t divisor, InterruptHandler handler) {
     auto& c = machine_clock;
     c.timer_handler = handler;
@@ -187,7 +184,52 @@ void sound_timer_set(uint32_t divisor, InterruptHandler handler) {
 void sound_timer_stop() {
     machine_clock.timer_divisor = 0;
     machine_clock.timer_handler = nullptr;
+    machine_clock.timer_quiet = TimerQuiet{};
+    machine_clock.timer_quiet_for = nullptr;
     schedule_timer();
+}
+
+void sound_timer_quiet(InterruptHandler handler, const TimerQuiet& quiet) {
+    machine_clock.timer_quiet = quiet;
+    machine_clock.timer_quiet_for = handler;
+}
+
+uint32_t clock_pass_quiet_ticks(uint64_t span_ns) {
+    auto& c = machine_clock;
+    // Only where machine time is virtual: the window's pacing sleeps before each tick.
+    if (hooks.sleep_until_ns || c.in_interrupt || !c.timer_handler ||
+        c.timer_handler != c.timer_quiet_for || !c.timer_quiet.quiet_ticks)
+        return 0;
+    // The first tick must be the next change, and each tick's round of reads must end
+    // before the sync or the retrace bit's fall.
+    uint64_t limit = c.next_vsync_ns;
+    if (c.vsync_count != 0 && c.retrace_end_ns > c.now_ns && c.retrace_end_ns < limit)
+        limit = c.retrace_end_ns;
+    const uint64_t first = c.next_timer_ns;
+    if (first + span_ns >= limit) return 0;
+    uint32_t divisor = 0;
+    const uint32_t quiet = c.timer_quiet.quiet_ticks(divisor);
+    if (quiet == 0 || divisor == 0) return 0;
+    if (divisor != c.quiet_divisor) { // the period of the divisor, kept while it holds
+        c.quiet_divisor = divisor;
+        c.quiet_period_ns = timer_time_ns(0, divisor);
+    }
+    const uint64_t period = c.quiet_period_ns;
+    if (period <= span_ns) return 0;
+    // Ticks first + j * period for j = 0, 1, ... while their rounds end before limit.
+    const uint64_t fit = (limit - 1 - span_ns - first) / period + 1;
+    const uint32_t ticks = static_cast<uint32_t>(fit < quiet ? fit : quiet);
+    const uint64_t last = first + (ticks - 1) * period;
+    c.timer_quiet.count_ticks(ticks);
+    // As the last tick's reload leaves the timer, and its wait the reads.
+    c.now_ns = last;
+    c.timer_divisor = divisor;
+    c.timer_phase = 0;
+    c.timer_base_ns = last;
+    schedule_timer();
+    clear_polls();
+    c.activity += ticks;
+    return ticks;
 }
 
 int64_t time_of_day_seconds() {

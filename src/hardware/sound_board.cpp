@@ -27,10 +27,14 @@ void ssg_data_write(uint8_t value) {
 }
 
 uint8_t ssg_data_read() {
+    if (sound_board.present && (sound_board.address & 15) == 0x0E) clock_poll(Poll::joystick);
+    return ssg_data_peek();
+}
+
+uint8_t ssg_data_peek() {
     if (!sound_board.present) return 0xFF;
     uint8_t reg = sound_board.address & 15;
     if (reg == 0x0E) {
-        clock_poll(Poll::joystick);
         // Connector 1 when bit 6 of port B is 0 (0x80 selects it); connector 2 has nothing.
         if ((sound_board.regs[0x0F] & 0x40) == 0) return static_cast<uint8_t>(~sound_board.lines);
         return 0xFF;

@@ -23,3 +23,6 @@ uint8_t ssg_status_read();
 void ssg_address_write(uint8_t reg);
 void ssg_data_write(uint8_t value);
 uint8_t ssg_data_read();
+// What ssg_data_read gives now, without the cost of a polled read (the read itself
+// already paid for).
+uint8_t ssg_data_peek();

@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -57,6 +59,18 @@ void pause_ms(long ms) {
     }
 }
 
+// Up to ms, less when the child ends first: its process descriptor, where the kernel
+// has one, says so at once (the viewer often ends within a few milliseconds, much
+// less than one look's pause).
+void pause_for_child(int child_fd, long ms) {
+    if (child_fd < 0) {
+        pause_ms(ms);
+        return;
+    }
+    pollfd p{child_fd, POLLIN, 0};
+    poll(&p, 1, static_cast<int>(ms));
+}
+
 // True once the child has ended (and is reaped).
 bool ended(pid_t child) {
     int status = 0;
@@ -84,7 +98,7 @@ enum class Wait { done, closed, too_long };
 // Waits for the viewer. The backend's window answers meanwhile: its events are held for
 // the next frame, and a close ends the viewer. Without a window nothing can end it, so
 // real time limits it.
-Wait wait_for_viewer(pid_t child) {
+Wait wait_for_viewer(pid_t child, int child_fd) {
     const HostBackend& backend = run_session.backend;
     const uint64_t start = real_ms();
     for (;;) {
@@ -114,7 +128,7 @@ Wait wait_for_viewer(pid_t child) {
             end_viewer(child);
             return Wait::too_long;
         }
-        pause_ms(10);
+        pause_for_child(child_fd, 10);
     }
 }
 
@@ -137,7 +151,9 @@ bool spawn_viewer(const char* path, int fd, Wait& how) {
     ok = ok && posix_spawn(&child, path, &actions, nullptr, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!ok) return false;
-    how = wait_for_viewer(child);
+    const int child_fd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    how = wait_for_viewer(child, child_fd);
+    if (child_fd >= 0) close(child_fd);
     return true;
 }
 } // namespace

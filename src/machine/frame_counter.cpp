@@ -33,6 +33,11 @@ uint16_t frame_ticks_read() {
     return counter.frame_ticks;
 }
 
+void frame_ticks_wait(uint16_t n) {
+    static constexpr PollRead reads[] = {{Poll::frame_ticks}};
+    clock_spin(reads, 1, [n](int) { return counter.frame_ticks >= n; });
+}
+
 void frame_ticks_set(uint16_t value) {
     counter.frame_ticks = value;
     clock_note_activity();

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 uint16_t frame_ticks_read();
+// while (frame_ticks_read() < n) {}, in one call.
+void frame_ticks_wait(uint16_t n);
 // The counter as it stands, without the cost of a polled read (for the trace).
 uint16_t frame_ticks_peek();
 void frame_ticks_set(uint16_t value); // clients store 0

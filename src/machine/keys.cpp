@@ -2,8 +2,6 @@
 // tests, the sound-board probe and the input record of held keys and joystick.
 #include "keys.h"
 
-#include <initializer_list>
-
 #include "hardware/clock.h"
 #include "hardware/keyboard.h"
 #include "hardware/sound_board.h"
@@ -38,10 +36,39 @@ bool ssg_echoes(uint8_t value) {
     return ssg_data_read() == value;
 }
 
-int16_t any_held(std::initializer_list<uint8_t> scans) {
-    int16_t n = 0;
-    for (uint8_t s : scans) n += keyboard_table_bit(s) ? 1 : 0;
-    return n;
+// The keys of each counter of the input record, in the order read_input tests them.
+struct InputKeys {
+    int16_t InputState::*counter;
+    uint8_t keys[5];
+    int count;
+};
+constexpr InputKeys input_keys[] = {
+    {&InputState::up, {key::k, key::up, key::kp7, key::kp8, key::kp9}, 5},
+    {&InputState::down, {key::j, key::down, key::kp1, key::kp2, key::kp3}, 5},
+    {&InputState::left, {key::h, key::left, key::kp7, key::kp4, key::kp1}, 5},
+    {&InputState::right, {key::l, key::right, key::kp9, key::kp6, key::kp3}, 5},
+    {&InputState::button_a, {key::z, key::space}, 2},
+    {&InputState::button_b, {key::x, key::ret}, 2},
+};
+
+// The record of the keys, each looked at through held, in read_input's order.
+template <class Held> InputState keys_record(Held held) {
+    InputState r{};
+    for (const InputKeys& k : input_keys)
+        for (int i = 0; i < k.count; i++) r.*k.counter += held(k.keys[i]) ? 1 : 0;
+    return r;
+}
+
+// The joystick's lines (active high) added to a record.
+InputState with_lines(InputState r, uint8_t lines) {
+    auto line = [lines](uint8_t l) { return static_cast<int16_t>((lines & l) ? 1 : 0); };
+    r.up += line(joy_up);
+    r.down += line(joy_down);
+    r.left += line(joy_left);
+    r.right += line(joy_right);
+    r.button_a += line(joy_trigger_1);
+    r.button_b += line(joy_trigger_2);
+    return r;
 }
 
 } // namespace
@@ -55,15 +82,20 @@ uint16_t key_waiting() {
     return keyboard_buffer_waiting() ? 1 : 0;
 }
 
+namespace {
+void wait_for_key() {
+    static constexpr PollRead reads[] = {{Poll::key_buffer}};
+    clock_spin(reads, 1, [](int) { return keyboard.count > 0; });
+}
+} // namespace
+
 uint16_t read_key() {
-    while (!keyboard_buffer_waiting()) {
-    }
+    wait_for_key();
     return keyboard_buffer_take().scan;
 }
 
 uint8_t read_key_char() {
-    while (!keyboard_buffer_waiting()) {
-    }
+    wait_for_key();
     return keyboard_buffer_take().chr;
 }
 
@@ -81,21 +113,40 @@ uint16_t joystick_detect() {
 
 void read_input(InputState& r) {
     r = InputState{};
-    r.up = any_held({key::k, key::up, key::kp7, key::kp8, key::kp9});
-    r.down = any_held({key::j, key::down, key::kp1, key::kp2, key::kp3});
-    r.left = any_held({key::h, key::left, key::kp7, key::kp4, key::kp1});
-    r.right = any_held({key::l, key::right, key::kp9, key::kp6, key::kp3});
-    r.button_a = any_held({key::z, key::space});
-    r.button_b = any_held({key::x, key::ret});
+    const InputState keys = keys_record(keyboard_table_bit); // before the joystick is read
+    uint8_t lines = 0;
     if (joystick_present == 1) {
         ssg_write(0x0F, 0x80); // first connector
-        uint8_t lines = static_cast<uint8_t>(~ssg_read(0x0E));
-        auto held = [lines](uint8_t line) { return static_cast<int16_t>((lines & line) ? 1 : 0); };
-        r.up += held(joy_up);
-        r.down += held(joy_down);
-        r.left += held(joy_left);
-        r.right += held(joy_right);
-        r.button_a += held(joy_trigger_1);
-        r.button_b += held(joy_trigger_2);
+        lines = static_cast<uint8_t>(~ssg_read(0x0E));
     }
+    r = with_lines(keys, lines);
+}
+
+int input_reads(PollRead* reads) {
+    int n = 0;
+    for (const InputKeys& k : input_keys)
+        for (int i = 0; i < k.count; i++) reads[n++] = {Poll::key_table, k.keys[i]};
+    if (joystick_present == 1) reads[n++] = {Poll::joystick};
+    return n;
+}
+
+void input_read_step(int i, InputState& record) {
+    if (i == 0) record = InputState{};
+    for (const InputKeys& k : input_keys) {
+        if (i < k.count) {
+            record.*k.counter += keyboard_bit(k.keys[i]) ? 1 : 0;
+            return;
+        }
+        i -= k.count;
+    }
+    // The joystick: the writes read_input makes before its read (no register access
+    // waits on a board that answered), then the lines.
+    ssg_address_write(0x0F);
+    ssg_data_write(0x80);
+    ssg_address_write(0x0E);
+    record = with_lines(record, static_cast<uint8_t>(~ssg_data_peek()));
+}
+
+bool keyboard_bit(uint32_t scan) {
+    return scan < 128 && (keyboard.key_table[scan >> 3] >> (scan & 7) & 1);
 }

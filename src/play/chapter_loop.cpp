@@ -137,9 +137,14 @@ constexpr uint64_t step_work_ns = (100000000000u + vsync_rate_centihz - 1) / vsy
 // paced by the work.
 void pace_step(uint64_t step_start_ns) {
     const ChapterState& cs = chapter_state;
-    int16_t slot = 0;
-    while (frame_ticks_read() < game.step_frames) {
-        if (slot <= object_slots && cs.bodies[slot].kind != 0) draw_body(slot++);
+    // Once an empty slot is met no more is drawn, and the wait only reads the counter.
+    for (int16_t slot = 0;;) {
+        if (slot > object_slots || cs.bodies[slot].kind == 0) {
+            frame_ticks_wait(game.step_frames);
+            break;
+        }
+        if (frame_ticks_read() >= game.step_frames) break;
+        draw_body(slot++);
     }
     const uint64_t done = step_start_ns + step_work_ns;
     if (clock_now_ns() < done) clock_advance(done - clock_now_ns());

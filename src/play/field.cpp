@@ -30,10 +30,7 @@ void draw_tile(int16_t tx, int16_t ty, int16_t base) {
 } // namespace
 
 void draw_line_both_pages(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
-    draw_to_page(1);
-    draw_line(x1, y1, x2, y2, colour);
-    draw_to_page(0);
-    draw_line(x1, y1, x2, y2, colour);
+    draw_line_pages_1_and_0(x1, y1, x2, y2, colour);
 }
 
 void draw_force_field(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength) {
@@ -85,10 +82,69 @@ int first_tile(int start, int from) {
 // The box is tiled from its top left corner in 16-pixel steps. A tile wholly off the
 // screen draws nothing, so only the tiles that reach the screen are visited, in the
 // same phase: a wall far out in the 16-bit plane costs no more than one on screen.
+namespace {
+// A tile's 16 rows in each plane, one word a row (left byte first): three nested
+// squares in each quarter, colours base, base + 1 and base + 2 from the outside in.
+struct TileWords {
+    uint8_t bytes[4][16][2];
+};
+
+TileWords tile_words(int base) {
+    TileWords t{};
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            const int qx = x % 8, qy = y % 8;
+            const int depth = std::min(std::min(qx, 7 - qx), std::min(qy, 7 - qy));
+            const int colour = (base + std::min(depth, 2)) & 15;
+            for (int p = 0; p < 4; p++)
+                if (colour >> p & 1) t.bytes[p][y][x / 8] |= 0x80 >> (x % 8);
+        }
+    return t;
+}
+
+// A tile that lies on the screen at a word's start covers its 16 x 16 dots whole: its
+// words are stored into both pages as they are.
+void put_tile(const TileWords& t, int tx, int ty) {
+    for (int page = 0; page < 2; page++)
+        for (int p = 0; p < 4; p++) {
+            uint8_t* at = graphics_memory.planes[page][p] + ty * row_bytes + tx / 8;
+            for (int y = 0; y < 16; y++, at += row_bytes) {
+                at[0] = t.bytes[p][y][0];
+                at[1] = t.bytes[p][y][1];
+            }
+        }
+}
+} // namespace
+
 void draw_wall(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t kind) {
     const int16_t base = kind == 1 ? 8 : 5;
     const int x_end = std::min<int>(right, screen_width),
               y_end = std::min<int>(bottom, screen_height);
+    // Cells give walls on the 16-dot grid: there every tile is whole words of both pages.
+    if (left % 16 == 0 && top % 16 == 0) {
+        static const TileWords tiles[2] = {tile_words(5), tile_words(8)};
+        const TileWords& t = tiles[base == 8 ? 1 : 0];
+        bool any = false;
+        for (int tx = first_tile(left, -15); tx < x_end; tx += 16)
+            for (int ty = first_tile(top, -15); ty < y_end; ty += 16) {
+                if (tx >= 0 && ty >= 0 && tx + 16 <= screen_width && ty + 16 <= screen_height) {
+                    put_tile(t, tx, ty);
+                } else { // cut at an edge: square by square
+                    draw_to_page(1);
+                    draw_tile(wrap16(tx), wrap16(ty), base);
+                    draw_to_page(0);
+                    draw_tile(wrap16(tx), wrap16(ty), base);
+                }
+                any = true;
+            }
+        // The pages switched to as each tile is drawn on both.
+        if (any) {
+            draw_to_page(1);
+            draw_to_page(0);
+        }
+        if (left < right && top < bottom) draw_to_page(0);
+        return;
+    }
     for (int tx = first_tile(left, -15); tx < x_end; tx += 16) {
         for (int ty = first_tile(top, -15); ty < y_end; ty += 16) {
             draw_to_page(1);

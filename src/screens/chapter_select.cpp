@@ -106,8 +106,7 @@ int16_t select_chapter() {
         draw_number(digits);
         show_page(d);
         uint16_t ticks = stepped ? step_ticks : idle_ticks;
-        while (frame_ticks_read() < ticks) {
-        }
+        frame_ticks_wait(ticks);
         frame_ticks_set(0);
     }
     show_page(0);

@@ -29,8 +29,7 @@ void charger_plane(uint8_t mode) {
 }
 
 void wait_ticks(uint16_t n) {
-    while (frame_ticks_read() < n) {
-    }
+    frame_ticks_wait(n);
 }
 
 // The display's vertical sync and the counter at the same test.

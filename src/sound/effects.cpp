@@ -59,7 +59,8 @@ int16_t effect_stop() {
 
 int16_t effect_wait_end() {
     if (!effects.playing) return sound_not_playing;
-    while (effects.playing) clock_poll(Poll::sound_flags);
+    static constexpr PollRead reads[] = {{Poll::sound_flags}};
+    clock_spin(reads, 1, [](int) { return !effects.playing; });
     return sound_done;
 }
 

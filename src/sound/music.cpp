@@ -90,7 +90,8 @@ int16_t music_wait_end() {
     if (!music.playing) return sound_not_playing;
     uint16_t saved = music.repeat;
     music.repeat = 0;
-    while (music.playing) clock_poll(Poll::sound_flags);
+    static constexpr PollRead reads[] = {{Poll::sound_flags}};
+    clock_spin(reads, 1, [](int) { return !music.playing; });
     music.repeat = saved;
     return sound_done;
 }

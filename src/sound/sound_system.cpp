@@ -104,9 +104,26 @@ void sound_enable(uint16_t flags) {
     }
 }
 
+namespace {
+// The last divisor worked out from a base and tempo: the tempo seldom changes.
+struct TempoDivisor {
+    uint32_t base = 0, tempo = 0;
+    uint16_t divisor = 0;
+};
+TempoDivisor last_divisor;
+
+// The timer's divisor at the tempo: the sound timer's base at tempo 120 scaled by it.
+uint16_t tempo_divisor() {
+    TempoDivisor& d = last_divisor;
+    const uint32_t base = music_timer_family().sound_timer_base;
+    if (base != d.base || music.tempo != d.tempo)
+        d = {base, music.tempo, static_cast<uint16_t>(base * 120u / music.tempo)};
+    return d.divisor;
+}
+} // namespace
+
 void sound_timer_tick() {
-    uint32_t base = music_timer_family().sound_timer_base;
-    music.timer_divisor = static_cast<uint16_t>(base * 120u / music.tempo);
+    music.timer_divisor = tempo_divisor();
     sound_timer_set(music.timer_divisor, sound_timer_tick);
     if (++music.timer_count == 20) {
         music.timer_count = 0;
@@ -116,8 +133,35 @@ void sound_timer_tick() {
     }
 }
 
+namespace {
+// The ticks to come that only count: each reloads the divisor of the tempo, steps no
+// music (none playing, or not its twentieth tick) and no effect (none playing, or not
+// its fourth).
+uint32_t quiet_ticks(uint32_t& divisor) {
+    divisor = tempo_divisor();
+    const bool music_steps = music.playing == 1;
+    const bool effect_steps = effects.playing && effects.current >= 1;
+    if (!music_steps && !effect_steps) return UINT32_MAX;
+    // The effect steps on counts 4, 8, 12 and 16; at 20 the music's step comes instead.
+    const uint32_t count = music.timer_count;
+    uint32_t quiet = UINT32_MAX;
+    if (music_steps) quiet = 19 - count;
+    if (effect_steps) {
+        const uint32_t to_effect = count < 16 ? 4 - count % 4 : 24 - count;
+        if (to_effect - 1 < quiet) quiet = to_effect - 1;
+    }
+    return quiet;
+}
+
+void count_ticks(uint32_t ticks) {
+    music.timer_divisor = tempo_divisor();
+    music.timer_count = static_cast<uint16_t>((music.timer_count + ticks % 20) % 20);
+}
+} // namespace
+
 void sound_timer_install() {
     sound_timer_set(music.timer_divisor, sound_timer_tick);
+    sound_timer_quiet(sound_timer_tick, TimerQuiet{quiet_ticks, count_ticks});
 }
 
 void sound_timer_remove() {

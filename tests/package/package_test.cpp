@@ -164,12 +164,12 @@ void check_contents(const std::string& deb, const std::string& tree) {
 
     const std::string program = tree + "/usr/lib/games/zelborat/";
     const std::string data = tree + "/usr/share/games/zelborat/";
-    for (const char* file : {"zelb", "zelbpic", "zelbtool", "zelb_window.so"})
+    for (const char* file : {"zelb", "zelbpic", "zelbtool", "zelb_window.so", "zelbpic_window.so"})
         EXPECT_TRUE(fs::is_regular_file(program + file)) << file;
     // The programs' folder holds only what differs between architectures.
     size_t in_program = 0;
     for (const auto& e : fs::directory_iterator(program)) in_program += !e.is_directory();
-    EXPECT_EQ(in_program, 4u);
+    EXPECT_EQ(in_program, 5u);
     for (const char* file : {"zelb.dat", "zelb.bgm", "zelb.efs", "zelb.fnt", "zelb.pnc", "zelb.cg"})
         EXPECT_TRUE(fs::is_regular_file(data + file)) << file;
     // The window module is loaded by zelb, never started on its own.

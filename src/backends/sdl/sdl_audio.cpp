@@ -12,10 +12,11 @@
 
 namespace {
 // Machine time reaches the speaker this long after it happened, plus the one buffer
-// the device holds: about 20 + 5 ms. The game's changes of the last buffer's span
-// have then been stamped, as it keeps machine time close behind the real clock.
+// the device holds: about 21 + 11 ms. The game's changes of the last buffer's span
+// have then been stamped, as it keeps machine time close behind the real clock. A
+// buffer of 512 frames wakes the sound's thread 94 times a second, not 188.
 constexpr uint64_t min_latency_ns = 20000000;
-constexpr int buffer_frames = 256;
+constexpr int buffer_frames = 512;
 
 struct SdlAudio {
     SDL_AudioDeviceID device = 0;
