@@ -284,7 +284,8 @@
     $('note').hidden = false;
   }
 
-  // The kept zelb.scr (or null), once the storage is open or known to be missing.
+  // The kept zelb.scr (or null), once the storage is open or known to be missing (the
+  // page's first lines opened it).
   scores.load = function (done) {
     var finished = false;
     var finish = function (bytes) {
@@ -293,36 +294,18 @@
       scores.base = scores.sent = bytes;
       done(bytes);
     };
-    var request;
-    try {
-      if (!window.indexedDB) throw new Error('this browser has no IndexedDB');
-      request = window.indexedDB.open('zelborat', 1);
-    } catch (e) {
-      storageMissing(e);
-      finish(null);
-      return;
-    }
-    request.onupgradeneeded = function () { request.result.createObjectStore('files'); };
-    request.onerror = function () { storageMissing(request.error); finish(null); };
-    request.onblocked = function () { storageMissing('another tab holds an older storage'); finish(null); };
-    request.onsuccess = function () {
-      var db = request.result;
-      db.onversionchange = function () { db.close(); scores.db = null; };
-      var get;
-      try {
-        get = db.transaction('files', 'readonly').objectStore('files').get(scoreKey);
-      } catch (e) {
-        storageMissing(e);
+    early.kept.then(function (got) {
+      if (got.error) {
+        storageMissing(got.error);
         finish(null);
         return;
       }
-      get.onsuccess = function () {
-        scores.db = db;
-        if (get.result) { finish(new Uint8Array(get.result)); return; }
-        migrateOldStorage(db, finish);
-      };
-      get.onerror = function () { storageMissing(get.error); finish(null); };
-    };
+      var db = got.db;
+      db.onversionchange = function () { db.close(); scores.db = null; };
+      scores.db = db;
+      if (got.bytes) finish(new Uint8Array(got.bytes));
+      else migrateOldStorage(db, finish);
+    });
   };
 
   // An earlier page kept the whole program folder (data files and all) in
@@ -695,7 +678,6 @@
     catch (e) { status('no recording yet'); }
   });
   if (replayUrl) $('recording').disabled = true;
-  if (fast) $('fullscreen').disabled = true;
   if (touch && !fast) setUpTouch();
 
   function readOrNull(path) {

@@ -134,14 +134,14 @@ def test_layout():
         if ring[0] and ring[1] != "none" and ring[2] != "0px":
             fail("a focus ring around the canvas after a click: %s" % ring)
         browser.close_tab()
-    for width, height in ((1280, 800), (380, 640)):
+    for width, height in ((1280, 800), (600, 700), (380, 640)):
         open_sized(browser, site.url("?fast=1&replay=game.rep"), width, height)
         browser.wait_for("window.zelb && zelb.state === 'ended'", 120, "the replay's end")
         browser.wait_for("document.getElementById('final').complete", 10, "the final picture")
         if rect(browser, "#screen")["height"] != 0:
             fail("fast mode: the hidden canvas still takes room")
         # A narrow window scrolls to zelb.scr's bytes below the picture.
-        check_layout(browser, "#final", "fast-%d" % width, may_scroll=width < 600)
+        check_layout(browser, "#final", "fast-%d" % width, may_scroll=width < 1000)
         m = page_metrics(browser)
         if m["scrollHeight"] > m["height"]:
             for kind in ("rawKeyDown", "keyUp"):

@@ -16,7 +16,8 @@ int web_page_gamepad_states(int* out, int most);
 int web_page_gamepad_connected();
 // Offers a file of the program's file system to the player as a download.
 void web_page_download(const char* path, const char* name, const char* mime);
-// Writes what changed in the lasting storage (IndexedDB) out, in the background.
+// The game replaced a file of its folder: the page keeps a new zelb.scr (IndexedDB), in
+// the background.
 void web_page_sync_storage();
 }
 
