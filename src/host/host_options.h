@@ -27,16 +27,18 @@ struct HostOptions {
 
 // Split the command line: host options (long options with --) are taken out, the
 // rest is left for the game in order, the program path first. Returns false with
-// a message for a bad host option or value.
-bool parse_host_options(int argc, char** argv, HostOptions& options,
+// a message for a bad host option or value. chapters: how many the game has, the
+// highest --chapter.
+bool parse_host_options(int argc, char** argv, int chapters, HostOptions& options,
                         std::vector<std::string>& game_args, std::string& error);
-// The usage text, which points to the documents of the input scripts and of the
-// settings file at the paths given.
-std::string host_usage(const std::string& input_doc, const std::string& settings_doc);
+// --help: the game's options, then one entry a host option; it points to the
+// documents of the input scripts and of the settings file at the paths given.
+std::string host_usage(int chapters, const std::string& input_doc, const std::string& settings_doc);
 // The option that starts a game at a chapter, as a replay records it among the
-// game's own options ("--chapter=N"), and its reading (0 when arg is not it).
+// game's own options ("--chapter=N"), and its reading (0 when arg is not it, or not
+// one of the game's chapters).
 std::string chapter_option(int chapter);
-int chapter_from_option(const std::string& arg);
+int chapter_from_option(const std::string& arg, int chapters);
 
 // Parse YYYY-MM-DDTHH:MM:SS into seconds since 1970 (read as local time).
 bool parse_start_time(const std::string& text, int64_t& seconds);

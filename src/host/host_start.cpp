@@ -1,6 +1,6 @@
-// Bringing the platform up for a run: the input source (live, script or replay),
-// the start time, the trace and sound files, the clock's hooks and every platform
-// component at its power-on state.
+// Bringing the hardware and host up for a run: the input source (live, script or replay),
+// the start time, the trace and sound files, the clock's hooks and every chip and
+// host part at its power-on state.
 #include "host_start.h"
 
 #include "frame_pump.h"

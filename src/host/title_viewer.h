@@ -1,4 +1,4 @@
-// Showing the title picture from the loaned pages: the platform lends the drawing page
+// Showing the title picture from the loaned pages: the host lends the drawing page
 // and the display state to the picture program, which draws into them unseen.
 #pragma once
 // take_back_loan: what the viewer left in the loan, taken back.

@@ -16,7 +16,7 @@ enum DataFile {
 
 extern const char* const data_file_names[7];
 
-// Finds the program folder from the program path (the platform's one rule).
+// Finds the program folder from the program path (the host's one rule).
 void find_program_directory(const std::string& program_path);
 // The folder found (empty when it is the current folder).
 std::string program_directory();

@@ -58,6 +58,9 @@ struct ChapterState {
 
 extern ChapterState chapter_state;
 
+// The game's chapters, 1 to this; the last is the finale.
+constexpr int16_t chapter_count = 60;
+
 // The state at the start of a chapter for game.chapter: the ball at the centre,
 // every flag and counter at its start value, the spawn tables filled, no walls,
 // no forces and no objects.

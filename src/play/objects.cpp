@@ -318,7 +318,7 @@ void clear_chapter() {
         draw_text_scaled(224, 112, 2, "CLEAR!");
     }
     chapter_bonus(cs.no_hit == 0);
-    if (game.chapter == 60) left_ball_bonus();
+    if (game.chapter == chapter_count) left_ball_bonus();
     game.chapter++;
     if (cs.crashed) ball_lost();
 }

@@ -1,6 +1,7 @@
 // The game flow: the opening once, then title, chapter select, a game of chapters,
 // game over with the offer to continue, the score screens, and back to the title.
 #include "game_flow.h"
+#include "play/chapter_state.h"
 
 #include <string>
 
@@ -21,7 +22,6 @@
 
 namespace {
 constexpr int16_t start_balls = 3;
-constexpr int16_t last_chapter = 60;
 constexpr int16_t latest_continue_chapter = 50;
 
 // Drawn over the playfield that chapter play left; 1 when the player continues.
@@ -71,7 +71,7 @@ void play_games() {
             }
             fade_out(game_palette);
             clear_pages();
-            if (game.chapter > last_chapter) game.chapter = 0;
+            if (game.chapter > chapter_count) game.chapter = 0;
         } while (game.balls_left > 0);
         if (!program_ends()) {
             trace_note("scores score " + std::to_string(game.score) + " chapter " +

@@ -2,6 +2,7 @@
 // before anything starts), the machine brought up on the chosen backend, the
 // replay's own game options in place of the command line's, then the game.
 #include "zelb_main.h"
+#include "play/chapter_state.h"
 
 #include <cstdio>
 
@@ -16,13 +17,15 @@ int zelb_main(int argc, char** argv, DisplayBackendChooser display) {
     std::string error;
     // The usage points to the documents where this program's install keeps them.
     program_dir_set(program_path_found(argc > 0 ? argv[0] : ""));
-    if (!parse_host_options(argc, argv, options, game_args, error)) {
-        std::fprintf(stderr, "zelb: %s\n%s", error.c_str(),
-                     host_usage(doc_file("INPUT.md"), doc_file("SETTINGS.md")).c_str());
+    if (!parse_host_options(argc, argv, chapter_count, options, game_args, error)) {
+        std::fprintf(
+            stderr, "zelb: %s\n%s", error.c_str(),
+            host_usage(chapter_count, doc_file("INPUT.md"), doc_file("SETTINGS.md")).c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(host_usage(doc_file("INPUT.md"), doc_file("SETTINGS.md")).c_str(), stdout);
+        std::fputs(host_usage(chapter_count, doc_file("INPUT.md"), doc_file("SETTINGS.md")).c_str(),
+                   stdout);
         return 0;
     }
     if (options.version) {
@@ -71,7 +74,7 @@ int zelb_main(int argc, char** argv, DisplayBackendChooser display) {
         game_args.resize(1);
         start_chapter = 0;
         for (const auto& a : run_session.replay_header.game_args) {
-            if (int c = chapter_from_option(a))
+            if (int c = chapter_from_option(a, chapter_count))
                 start_chapter = c;
             else
                 game_args.push_back(a);

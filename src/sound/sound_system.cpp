@@ -137,7 +137,7 @@ namespace {
 // The ticks to come that only count: each reloads the divisor of the tempo, steps no
 // music (none playing, or not its twentieth tick) and no effect (none playing, or not
 // its fourth).
-uint32_t quiet_ticks(uint32_t& divisor) {
+uint32_t ticks_that_only_count(uint32_t& divisor) {
     divisor = tempo_divisor();
     const bool music_steps = music.playing == 1;
     const bool effect_steps = effects.playing && effects.current >= 1;
@@ -153,7 +153,7 @@ uint32_t quiet_ticks(uint32_t& divisor) {
     return quiet;
 }
 
-void count_ticks(uint32_t ticks) {
+void count_quiet_ticks(uint32_t ticks) {
     music.timer_divisor = tempo_divisor();
     music.timer_count = static_cast<uint16_t>((music.timer_count + ticks % 20) % 20);
 }
@@ -161,7 +161,7 @@ void count_ticks(uint32_t ticks) {
 
 void sound_timer_install() {
     sound_timer_set(music.timer_divisor, sound_timer_tick);
-    sound_timer_quiet(sound_timer_tick, TimerQuiet{quiet_ticks, count_ticks});
+    sound_timer_quiet(sound_timer_tick, TimerQuiet{ticks_that_only_count, count_quiet_ticks});
 }
 
 void sound_timer_remove() {

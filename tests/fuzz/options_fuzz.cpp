@@ -4,6 +4,7 @@
 
 #include "fuzz_machine.h"
 #include "host/host_options.h"
+#include "play/chapter_state.h"
 #include "shell/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HostOptions options;
     std::vector<std::string> game_args;
     std::string error;
-    if (!parse_host_options(static_cast<int>(words.size()), argv.data(), options, game_args, error))
+    if (!parse_host_options(static_cast<int>(words.size()), argv.data(), chapter_count, options,
+                            game_args, error))
         return 0;
     fuzz_machine_start();
     parse_game_options(game_args);

@@ -5,6 +5,7 @@
 #include "fuzz_machine.h"
 #include "host/host_options.h"
 #include "host/input/input_events.h"
+#include "play/chapter_state.h"
 #include "shell/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args = {"zelb"};
     args.insert(args.end(), header.game_args.begin(), header.game_args.end());
     parse_game_options(args);
-    for (const auto& a : header.game_args) chapter_from_option(a);
+    for (const auto& a : header.game_args) chapter_from_option(a, chapter_count);
     int64_t seconds;
     parse_start_time(header.start_time, seconds);
     return 0;

@@ -501,4 +501,45 @@ TEST(SettingsFile, TheFileIsFoundInTheXdgConfigFolderOrUnderHome) {
     if (was_home) setenv("HOME", keep_home.c_str(), 1);
 }
 
+// docs/SETTINGS.md has a table row for every key of the [window], [sound] and [pause]
+// sections with the default the written file gives it, and none other there.
+TEST(SettingsFile, TheDocsTableEveryKeyWithItsDefault) {
+    const std::string doc = read_whole_file(source_dir() + "/docs/SETTINGS.md");
+    ASSERT_FALSE(doc.empty());
+    std::vector<std::string> documented;
+    std::string section;
+    size_t from = 0;
+    while (from < doc.size()) {
+        size_t end = doc.find('\n', from);
+        if (end == std::string::npos) end = doc.size();
+        const std::string line = doc.substr(from, end - from);
+        from = end + 1;
+        if (line.rfind("## [", 0) == 0) section = line.substr(4, line.find(']') - 4);
+        if (line.rfind("| `", 0) != 0 || section == "keys" || section == "controller") continue;
+        // | `name` | values | default | what it does |
+        std::vector<std::string> cells;
+        for (size_t at = 1, bar; (bar = line.find('|', at)) != std::string::npos; at = bar + 1) {
+            std::string cell = line.substr(at, bar - at);
+            cell.erase(0, cell.find_first_not_of(' '));
+            cell.erase(cell.find_last_not_of(' ') + 1);
+            for (size_t q; (q = cell.find('`')) != std::string::npos;) cell.erase(q, 1);
+            cells.push_back(cell);
+        }
+        ASSERT_GE(cells.size(), 3u) << line;
+        documented.push_back(section + "." + cells[0] + " = " + cells[2]);
+    }
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < setting_key_count; i++)
+        rows.push_back(std::string(setting_keys[i].section) + "." + setting_keys[i].name + " = " +
+                       setting_keys[i].default_text);
+    EXPECT_EQ(documented, rows);
+    // And the written file holds each with its default.
+    const std::string written = default_settings_text();
+    for (size_t i = 0; i < setting_key_count; i++)
+        EXPECT_NE(written.find(std::string("\n") + setting_keys[i].name + " = " +
+                               setting_keys[i].default_text + "\n"),
+                  std::string::npos)
+            << setting_keys[i].name;
+}
+
 } // namespace

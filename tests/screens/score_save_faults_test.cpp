@@ -221,7 +221,21 @@ const RefusedCase refused_cases[] = {
     {"read_only_file_and_folder", true, "Permission denied"},
 };
 
-class RefusedSave : public ScreensTest, public testing::WithParamInterface<RefusedCase> {};
+// A game of 2 points to chapter 9 ends, and ZED enters the table: the whole after-game
+// sequence runs to its end; what it said on stderr.
+class ScoreSaving : public ScreensTest {
+  protected:
+    static std::string enter_the_table_as_zed() {
+        game.score = 2;
+        game.chapter = 9;
+        type_chars("zed\r", machine_clock.vsync_count + 60);
+        StderrCapture capture;
+        after_game_scores();
+        return capture.text();
+    }
+};
+
+class RefusedSave : public ScoreSaving, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     const RefusedCase& c = GetParam();
@@ -238,15 +252,7 @@ TEST_P(RefusedSave, KeepsTheTableInMemoryAndSaysWhyOnce) {
     // Nor has the player a folder of his own to take the table instead.
     PlayerFolderAt player(folder + "no_player_folder");
     // A game that enters the table: the whole after-game sequence runs to its end.
-    game.score = 2;
-    game.chapter = 9;
-    type_chars("zed\r", machine_clock.vsync_count + 60);
-    std::string said;
-    {
-        StderrCapture capture;
-        after_game_scores();
-        said = capture.text();
-    }
+    std::string said = enter_the_table_as_zed();
     chmod(folder.c_str(), 0755);
     chmod(score_file.c_str(), 0644);
     EXPECT_EQ(said, "zelb: " + score_file + ": cannot be written: " + c.reason + "\n");
@@ -265,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Refused, RefusedSave, testing::ValuesIn(refused_cases),
 // it, and is read from there by the next game; the folder's table, which gave the first
 // one, is never written, even where everyone may write it (an administrator's shared
 // table is only a first table, never one that takes the player's place).
-class ClosedFolderSave : public ScreensTest, public testing::WithParamInterface<mode_t> {};
+class ClosedFolderSave : public ScoreSaving, public testing::WithParamInterface<mode_t> {};
 
 TEST_P(ClosedFolderSave, SavesInThePlayersOwnFolder) {
     write_whole_file(score_file, default_file());
@@ -279,15 +285,7 @@ TEST_P(ClosedFolderSave, SavesInThePlayersOwnFolder) {
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     ASSERT_EQ(load_scores(), 0); // the first table, from the program folder
     EXPECT_EQ(high_scores[0].score, 0);
-    game.score = 2;
-    game.chapter = 9;
-    type_chars("zed\r", machine_clock.vsync_count + 60);
-    std::string said;
-    {
-        StderrCapture capture;
-        after_game_scores();
-        said = capture.text();
-    }
+    std::string said = enter_the_table_as_zed();
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(said, "");
     EXPECT_EQ(read_whole_file(score_file), default_file());

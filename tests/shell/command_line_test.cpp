@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "machine/game_state.h"
+#include "play/chapter_state.h"
 #include "shell/command_line.h"
 
 namespace {
@@ -55,14 +56,16 @@ TEST(GameOptions, HostOptionsNeverReachTheGame) {
     HostOptions o;
     std::vector<std::string> game_args;
     std::string error;
-    ASSERT_TRUE(parse_host_options(5, const_cast<char**>(argv), o, game_args, error)) << error;
+    ASSERT_TRUE(parse_host_options(5, const_cast<char**>(argv), chapter_count, o, game_args, error))
+        << error;
     EXPECT_EQ(game_args, (std::vector<std::string>{"zelb", "/D5"}));
     EXPECT_EQ(o.replay_file, "/data/x");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.max_frames, 10u);
     game_state_reset();
     const char* only_replay[] = {"zelb", "--replay=/data/x"};
-    ASSERT_TRUE(parse_host_options(2, const_cast<char**>(only_replay), o, game_args, error));
+    ASSERT_TRUE(
+        parse_host_options(2, const_cast<char**>(only_replay), chapter_count, o, game_args, error));
     parse_game_options(game_args);
     EXPECT_EQ(game.step_frames, 3); // "/data/x" is not read as /D
 }
@@ -90,7 +93,9 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         HostOptions o;
         std::vector<std::string> game_args;
         std::string error;
-        EXPECT_FALSE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << a;
+        EXPECT_FALSE(
+            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
+            << a;
         EXPECT_FALSE(error.empty()) << a;
     }
     const char* limit[] = {"zelb", "--max-frames=1099511627776"}; // the limit the help names
@@ -98,10 +103,13 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         HostOptions o;
         std::vector<std::string> game_args;
         std::string error;
-        EXPECT_TRUE(parse_host_options(2, const_cast<char**>(limit), o, game_args, error)) << error;
+        EXPECT_TRUE(
+            parse_host_options(2, const_cast<char**>(limit), chapter_count, o, game_args, error))
+            << error;
         EXPECT_EQ(o.max_frames, UINT64_C(1) << 40);
         limit[1] = "--max-frames=1099511627777";
-        EXPECT_FALSE(parse_host_options(2, const_cast<char**>(limit), o, game_args, error));
+        EXPECT_FALSE(
+            parse_host_options(2, const_cast<char**>(limit), chapter_count, o, game_args, error));
         EXPECT_NE(error.find("from 1 to 1099511627776"), std::string::npos) << error;
     }
     // A start time out of the machine's calendar names the range it takes.
@@ -113,7 +121,9 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         HostOptions o;
         std::vector<std::string> game_args;
         std::string error;
-        EXPECT_FALSE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << a;
+        EXPECT_FALSE(
+            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
+            << a;
         EXPECT_NE(error.find("YYYY-MM-DDTHH:MM:SS " + range), std::string::npos) << error;
     }
     for (const char* a : {"--start-time=1980-01-01T00:00:00", "--start-time=2099-12-31T23:59:59"}) {
@@ -121,7 +131,9 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         HostOptions o;
         std::vector<std::string> game_args;
         std::string error;
-        EXPECT_TRUE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << error;
+        EXPECT_TRUE(
+            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
+            << error;
     }
     // The window's scale: 0 fits the desktop, and none given leaves it to the settings.
     for (const auto& [arg, scale] : {std::pair<const char*, int>{"--window-scale=0", 0},
@@ -131,14 +143,47 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         HostOptions o;
         std::vector<std::string> game_args;
         std::string error;
-        EXPECT_TRUE(parse_host_options(2, const_cast<char**>(argv), o, game_args, error)) << arg;
+        EXPECT_TRUE(
+            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
+            << arg;
         EXPECT_EQ(o.window_scale, scale) << arg;
     }
     const char* both[] = {"zelb", "--input=a", "--replay=b"};
     HostOptions o;
     std::vector<std::string> game_args;
     std::string error;
-    EXPECT_FALSE(parse_host_options(3, const_cast<char**>(both), o, game_args, error));
+    EXPECT_FALSE(
+        parse_host_options(3, const_cast<char**>(both), chapter_count, o, game_args, error));
+}
+
+// Every option --help names is one the parser knows, and the chapters it offers are
+// the game's.
+TEST(GameOptions, TheHelpAndTheParserKnowTheSameOptions) {
+    const std::string help = host_usage(chapter_count, "INPUT.md", "SETTINGS.md");
+    EXPECT_NE(help.find("take input from a script (INPUT.md)"), std::string::npos) << help;
+    EXPECT_NE(help.find("these options go before it (SETTINGS.md)"), std::string::npos) << help;
+    EXPECT_NE(help.find("(1..60;"), std::string::npos) << help;
+    size_t named = 0;
+    for (size_t at = 0; (at = help.find("\n  --", at)) != std::string::npos; at++) {
+        std::string name = help.substr(at + 3, help.find_first_of("= \n", at + 3) - at - 3);
+        const char* argv[] = {"zelb", name.c_str()};
+        HostOptions o;
+        std::vector<std::string> game_args;
+        std::string error;
+        parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << name;
+        named++;
+    }
+    EXPECT_EQ(named, 17u);
+    const char* argv[] = {"zelb", "--chapter=61"};
+    HostOptions o;
+    std::vector<std::string> game_args;
+    std::string error;
+    EXPECT_FALSE(
+        parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error));
+    EXPECT_EQ(error, "--chapter needs a chapter from 1 to 60, not '61'");
+    EXPECT_EQ(chapter_from_option("--chapter=60", chapter_count), 60);
+    EXPECT_EQ(chapter_from_option("--chapter=61", chapter_count), 0);
 }
 
 TEST(ProgramDirectory, LaterSeparatorWins) {

@@ -115,6 +115,28 @@ def tap(browser, code, key, frames):
     browser.key(code, key, False)
 
 
+def end_of_run(browser, site):
+    """Once the page's run has ended: its picture of the frames= frame and its recording."""
+    browser.wait_for("window.zelb && zelb.state === 'ended'", 30, "the run's end")
+    picture = rgba_to_rgb(b64(browser.eval("zelb.captured")))
+    recording = browser.eval("Module._web_flush_files(), "
+                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
+    browser.quit()
+    site.close()
+    return picture, recording
+
+
+def played_natively(recording, end, picture, what):
+    """The page's recording played by the native game to frame end gives this picture;
+    the folder it was played in."""
+    folder, _ = run_native(["--max-frames=1"])
+    path = os.path.join(folder, "page.rep")
+    with open(path, "w") as f:
+        f.write(recording)
+    same_picture(picture, native_picture(["--replay=" + path, "--max-frames=%d" % end]), what)
+    return folder
+
+
 def test_keys():
     """Keys through the browser pass the title and the chapter select and move the ball;
     the page's recording plays natively to the page's own picture."""
@@ -129,24 +151,14 @@ def test_keys():
     browser.key("ArrowRight", "ArrowRight", True)
     browser.wait_for("window.zelb && zelb.captured", 60, "the picture of frame %d" % end)
     browser.key("ArrowRight", "ArrowRight", False)
-    browser.wait_for("window.zelb && zelb.state === 'ended'", 30, "the run's end")
-    picture = rgba_to_rgb(b64(browser.eval("zelb.captured")))
-    recording = browser.eval("Module._web_flush_files(), "
-                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
-    browser.quit()
-    site.close()
+    picture, recording = end_of_run(browser, site)
     lines = recording.splitlines()
     spaces = [l for l in lines if l.split()[1:3] == ["down", "34"]]
     rights = [l for l in lines if l.split()[1:3] == ["down", "3C"]]
     if len(spaces) != 2 or len(rights) != 1:
         fail("the page's recording lacks the keys sent to it:\n" + recording)
     # Played natively, the page's recording gives the page's picture at the same frame.
-    folder, _ = run_native(["--max-frames=1"])
-    path = os.path.join(folder, "page.rep")
-    with open(path, "w") as f:
-        f.write(recording)
-    same_picture(picture, native_picture(["--replay=" + path, "--max-frames=%d" % end]),
-                 "the page's recording played natively")
+    folder = played_natively(recording, end, picture, "the page's recording played natively")
     # Without the RIGHT key the ball stays where it was: the key moved it.
     still = os.path.join(folder, "still.rep")
     with open(still, "w") as f:
@@ -386,20 +398,10 @@ def test_pause():
     if int(resumed.split("resumed at frame ")[1].split()[0]) != held:
         fail("paused at %d, resumed at %s" % (held, resumed))
     browser.wait_for("window.zelb && zelb.captured", 60, "the picture of frame %d" % end)
-    browser.wait_for("window.zelb && zelb.state === 'ended'", 30, "the run's end")
-    captured = rgba_to_rgb(b64(browser.eval("zelb.captured")))
-    recording = browser.eval("Module._web_flush_files(), "
-                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
-    browser.quit()
-    site.close()
+    captured, recording = end_of_run(browser, site)
     if [l for l in recording.splitlines() if l.split()[1:2] in (["down"], ["up"])]:
         fail("the Pause key reached the game:\n" + recording)
-    folder, _ = run_native(["--max-frames=1"])
-    path = os.path.join(folder, "page.rep")
-    with open(path, "w") as f:
-        f.write(recording)
-    same_picture(captured, native_picture(["--replay=" + path, "--max-frames=%d" % end]),
-                 "the paused page's recording played natively")
+    played_natively(recording, end, captured, "the paused page's recording played natively")
 
 
 def test_gamepad():

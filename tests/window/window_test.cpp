@@ -118,17 +118,44 @@ class WindowTest : public testing::Test {
         return path;
     }
 
+    // Looks every 20 ms until done() holds; false when it has not after timeout_ms.
+    template <class Done> static bool wait_until(Done done, int timeout_ms = 5000) {
+        for (int waited = 0; waited < timeout_ms; waited += 20) {
+            if (done()) return true;
+            x_session::pause_ms(20);
+        }
+        return done();
+    }
+
     // Waits until the log holds this text (after its first from bytes), and then up to
     // the end of its line; the rest of that line (empty when it never came).
     std::string wait_for_log(const std::string& text, int timeout_ms = 10000, size_t from = 0) {
-        for (int waited = 0; waited < timeout_ms; waited += 20) {
-            std::string l = log();
-            auto at = l.find(text, from);
-            auto end = at == std::string::npos ? at : l.find('\n', at);
-            if (end != std::string::npos) return l.substr(at + text.size(), end - at - text.size());
-            x_session::pause_ms(20);
-        }
-        return "";
+        std::string rest;
+        wait_until(
+            [&] {
+                std::string l = log();
+                auto at = l.find(text, from);
+                auto end = at == std::string::npos ? at : l.find('\n', at);
+                if (end == std::string::npos) return false;
+                rest = l.substr(at + text.size(), end - at - text.size());
+                return true;
+            },
+            timeout_ms);
+        return rest;
+    }
+
+    // Waits until the log holds one of these texts; the log then.
+    std::string wait_for_log_of(const std::vector<std::string>& texts, int timeout_ms = 5000) {
+        std::string said;
+        wait_until(
+            [&] {
+                said = log();
+                for (const auto& t : texts)
+                    if (said.find(t) != std::string::npos) return true;
+                return false;
+            },
+            timeout_ms);
+        return said;
     }
 
     // The path and frame of the screenshot F12 writes now.
@@ -141,6 +168,33 @@ class WindowTest : public testing::Test {
         path = line.substr(0, mark);
         frame = line.substr(mark + 8, line.size() - mark - 9);
         return true;
+    }
+
+    // The game has taken every event sent to it before this: F12, sent after them, has
+    // written its picture (which is removed again).
+    bool game_took_the_events() {
+        std::string path, frame;
+        if (!take_f12(path, frame)) return false;
+        std::filesystem::remove(path);
+        return true;
+    }
+
+    // The run recorded in replay, played headless to frame, gives the picture F12 took
+    // in the window then (at the window's shape), and that picture is not blank.
+    void expect_replay_gives(const std::string& replay, const std::string& frame,
+                             const std::string& shot) {
+        std::string again = dir + "again.png";
+        ASSERT_EQ(replay_headless(
+                      {"--replay=" + replay, "--max-frames=" + frame, "--screenshot=" + again}),
+                  0)
+            << read_whole_file(dir + "headless.log");
+        Picture in_window, played;
+        ASSERT_TRUE(read_png(shot, in_window)) << shot;
+        ASSERT_TRUE(read_png(again, played));
+        EXPECT_EQ(played.height, 400);
+        EXPECT_TRUE(same_rows_scaled(in_window, played))
+            << "F12 at frame " << frame << " is another picture: " << shot;
+        EXPECT_GT(colours(in_window), 1) << "a blank picture proves nothing: " << shot;
     }
 
     int wait_for_end() {
@@ -161,9 +215,9 @@ TEST_F(WindowTest, TheWindowMapsAtTheMonitorsShapeAndAKeyReachesTheGame) {
     x.size_of(w, width, height);
     EXPECT_EQ(width, 640); // 640x400 shown at 4:3; the 1024x768 screen holds one size
     EXPECT_EQ(height, 480);
-    x_session::pause_ms(200);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
     x.tap(XK_space);
-    x_session::pause_ms(100);
+    ASSERT_TRUE(game_took_the_events()) << log();
     ASSERT_TRUE(x_session::still_running(zelb)) << log();
     x.ask_to_close(w);
     EXPECT_EQ(wait_for_end(), 0) << log();
@@ -243,41 +297,16 @@ TEST_F(WindowTest, F12WritesThePictureOfItsFrameAtTheWindowsShape) {
         Window w = start_zelb(args);
         ASSERT_NE(w, 0u);
         ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
-        x_session::pause_ms(100); // into the opening's drawing
-        x.tap(XK_F12);
         std::string path, frame;
-        for (int waited = 0; waited < 5000 && path.empty(); waited += 20) {
-            std::string text = log();
-            auto at = text.find("zelb: screenshot ");
-            auto end = text.find(")\n", at);
-            if (at != std::string::npos && end != std::string::npos) {
-                std::string line = text.substr(at + 17, end - at - 17);
-                auto mark = line.rfind(" (frame ");
-                if (mark != std::string::npos) {
-                    path = line.substr(0, mark);
-                    frame = line.substr(mark + 8);
-                }
-            }
-            x_session::pause_ms(20);
-        }
-        ASSERT_FALSE(path.empty()) << "F12 wrote no screenshot:\n" << log();
+        ASSERT_TRUE(take_f12(path, frame)) << "F12 wrote no screenshot:\n" << log();
         EXPECT_EQ(path.rfind(game + "zelb-", 0), 0u) << path; // beside the program
         x.ask_to_close(w);
         ASSERT_EQ(wait_for_end(), 0) << log();
-        std::string again = dir + "frame.png";
-        ASSERT_EQ(replay_headless(
-                      {"--replay=" + replay, "--max-frames=" + frame, "--screenshot=" + again}),
-                  0)
-            << read_whole_file(dir + "headless.log");
-        Picture shot, screen;
+        Picture shot;
         ASSERT_TRUE(read_png(path, shot)) << path;
-        ASSERT_TRUE(read_png(again, screen));
         EXPECT_EQ(shot.width, 640);
         EXPECT_EQ(shot.height, c.height);
-        EXPECT_EQ(screen.height, 400);
-        EXPECT_TRUE(same_rows_scaled(shot, screen))
-            << "F12 at frame " << frame << " is another picture: " << path;
-        EXPECT_GT(colours(shot), 1) << "a blank picture proves nothing: " << path;
+        expect_replay_gives(replay, frame, path);
         std::filesystem::remove(path);
     }
 }
@@ -306,14 +335,7 @@ TEST_F(WindowTest, F12InAClosedFolderWritesInThePlayersOwnFolder) {
     ASSERT_NE(w, 0u) << "no window was shown (" << x.seen << "):\n" << log();
     ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
     x.tap(XK_F12);
-    std::string said;
-    for (int waited = 0; waited < 5000; waited += 20) {
-        said = log();
-        if (said.find("zelb: screenshot ") != std::string::npos ||
-            said.find("cannot be written") != std::string::npos)
-            break;
-        x_session::pause_ms(20);
-    }
+    std::string said = wait_for_log_of({"zelb: screenshot ", "cannot be written"});
     x.ask_to_close(w);
     EXPECT_EQ(wait_for_end(), 0) << log();
     chmod(game.c_str(), 0755);
@@ -419,19 +441,8 @@ TEST_F(WindowTest, TheWindowShowsTheMachinesPictureAfterItsPartialUpdates) {
             x_session::pause_ms(150);
             Picture now = grab(x, w);
             if (now.rgb.empty() || now.rgb != before.rgb || colours(now) < 2) continue;
-            std::string old_log = log();
-            x.tap(XK_F12);
-            std::string found;
-            for (int waited = 0; waited < 5000 && found.empty(); waited += 20) {
-                std::string text = log();
-                auto at = text.find("zelb: screenshot ", old_log.size());
-                auto end = text.find(" (frame ", at);
-                if (at != std::string::npos && end != std::string::npos)
-                    found = text.substr(at + 17, end - at - 17);
-                else
-                    x_session::pause_ms(20);
-            }
-            ASSERT_FALSE(found.empty()) << "F12 wrote no screenshot:\n" << log();
+            std::string found, frame;
+            ASSERT_TRUE(take_f12(found, frame)) << "F12 wrote no screenshot:\n" << log();
             x_session::pause_ms(150);
             Picture after = grab(x, w), shot;
             ASSERT_TRUE(read_png(found, shot)) << found;
@@ -458,19 +469,11 @@ TEST_F(WindowTest, F12SaysWhyAScreenshotCannotBeWritten) {
     ASSERT_NE(w, 0u);
     // Start-up has read the data files once it says that it makes a new score file
     // (there is none in this folder); only then does the folder go away.
-    for (int waited = 0; waited < 10000 && log().find("ZELB.SCR") == std::string::npos;
-         waited += 20)
-        x_session::pause_ms(20);
-    ASSERT_NE(log().find("ZELB.SCR"), std::string::npos) << log();
+    ASSERT_NE(wait_for_log_of({"ZELB.SCR"}, 10000).find("ZELB.SCR"), std::string::npos) << log();
     // A read-only folder would not stop root, a folder that is gone stops everyone.
     std::filesystem::remove_all(game); // links and a copy only, never the built game
     x.tap(XK_F12);
-    std::string said;
-    for (int waited = 0; waited < 5000; waited += 20) {
-        said = log();
-        if (said.find("cannot be written") != std::string::npos) break;
-        x_session::pause_ms(20);
-    }
+    std::string said = wait_for_log_of({"cannot be written"});
     EXPECT_NE(said.find("zelb: " + game + "zelb-"), std::string::npos) << said;
     EXPECT_NE(said.find(".png: cannot be written: No such file or directory\n"), std::string::npos)
         << said;
@@ -489,7 +492,7 @@ TEST_F(WindowTest, AltEnterTogglesFullscreenAndNeverReachesTheGame) {
     EXPECT_TRUE(x.wait_for_size(w, 640, 480)) << "not back in its window";
     // The window keeps its focus through both: the game was never paused.
     EXPECT_EQ(log().find("zelb: paused"), std::string::npos) << log();
-    x_session::pause_ms(100);
+    ASSERT_TRUE(game_took_the_events()) << log();
     EXPECT_TRUE(x_session::still_running(zelb)) << "RETURN reached the game:\n" << log();
     x.ask_to_close(w);
     EXPECT_EQ(wait_for_end(), 0) << log();
@@ -537,10 +540,9 @@ TEST_F(WindowTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameScreenshot) {
     Window w = start_zelb({"/D5", "--record=" + replay, "--screenshot=" + dir + "window.png",
                            "--trace=" + dir + "window.trace"});
     ASSERT_NE(w, 0u);
-    x_session::pause_ms(200);
-    x.tap(XK_a, XK_Shift_L);
     ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
-    x_session::pause_ms(100); // on into the opening's drawing
+    x.tap(XK_a, XK_Shift_L);
+    ASSERT_TRUE(game_took_the_events()) << log();
     x.ask_to_close(w);
     ASSERT_EQ(wait_for_end(), 0) << log();
     ASSERT_EQ(replay_headless({"--replay=" + replay, "--screenshot=" + dir + "headless.png",
@@ -654,11 +656,11 @@ TEST_F(WindowTest, KeysTheSettingsMoveReachTheGameAsTheGamesKeys) {
     std::string replay = dir + "keys.replay";
     Window w = start_zelb({"--record=" + replay});
     ASSERT_NE(w, 0u);
-    x_session::pause_ms(200);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
     x.tap(XK_Control_L);
     x.tap(XK_w);
     x.tap(XK_Up); // no longer UP: the settings name only W for it
-    x_session::pause_ms(100);
+    ASSERT_TRUE(game_took_the_events()) << log();
     x.ask_to_close(w);
     ASSERT_EQ(wait_for_end(), 0) << log();
     std::string text = read_whole_file(replay);
@@ -736,14 +738,26 @@ TEST_F(WindowTest, PauseHoldsTheMachineAndTheReplayDoesNotKnowOfIt) {
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(x.wait_for_drawing(w)) << "the chapter never drew:\n" << log();
     x.key(XK_Left, true);
-    x_session::pause_ms(200);
+    // LEFT held longer than a quick tap (whose release would wait for the game to read
+    // the key): F12 until its frame is ten past the first one after the press.
+    std::string shot, first, now;
+    ASSERT_TRUE(take_f12(shot, first)) << log();
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(wait_until(
+        [&] {
+            if (!take_f12(shot, now)) return false;
+            std::filesystem::remove(shot);
+            return std::stoull(now) >= std::stoull(first) + 10;
+        },
+        10000))
+        << log();
     x.tap(XK_Pause);
     std::string paused = wait_for_log("zelb: paused at frame ");
     ASSERT_NE(paused, "") << log();
+    const auto seen_paused = std::chrono::steady_clock::now();
     EXPECT_NE(paused.find(" (the pause key)"), std::string::npos) << paused;
     std::string held_frame = paused.substr(0, paused.find(' '));
     x.key(XK_Left, false);
-    x_session::pause_ms(500);
     std::string traced = read_whole_file(trace);
     ASSERT_GT(traced.size(), 1u);
     // The frame held has not taken its input yet: the trace ends at the one before.
@@ -753,17 +767,28 @@ TEST_F(WindowTest, PauseHoldsTheMachineAndTheReplayDoesNotKnowOfIt) {
     std::string paused_shot, paused_frame;
     ASSERT_TRUE(take_f12(paused_shot, paused_frame)) << log();
     EXPECT_EQ(paused_frame, held_frame);
-    x_session::pause_ms(2000);
+    // The held machine has answered F12 (and taken LEFT's release) in its wait: still no
+    // frame was traced.
     EXPECT_EQ(read_whole_file(trace), traced) << "frames were traced while paused";
+    const auto tapped_resume = std::chrono::steady_clock::now();
     x.tap(XK_Pause);
     std::string resumed = wait_for_log("zelb: resumed at frame ");
     ASSERT_NE(resumed, "") << log();
     EXPECT_EQ(resumed.substr(0, resumed.find(' ')), held_frame) << "frames went by while paused";
+    // The pause lasted at least from its line to the tap that ended it.
     double seconds = std::stod(resumed.substr(resumed.find(" after ") + 7));
-    EXPECT_GE(seconds, 2.4) << resumed;
-    x_session::pause_ms(300);
+    double held_for = std::chrono::duration<double>(tapped_resume - seen_paused).count();
+    EXPECT_GE(seconds + 0.05, held_for) << resumed; // the line rounds to a tenth
+    // The frames go on from the one held: the last picture is of a later frame.
     std::string end_shot, end_frame;
-    ASSERT_TRUE(take_f12(end_shot, end_frame)) << log();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            if (!end_shot.empty()) std::filesystem::remove(end_shot);
+            return take_f12(end_shot, end_frame) &&
+                   std::stoull(end_frame) > std::stoull(held_frame) + 10;
+        },
+        10000))
+        << log();
     x.ask_to_close(w);
     ASSERT_EQ(wait_for_end(), 0) << log();
     double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -781,16 +806,7 @@ TEST_F(WindowTest, PauseHoldsTheMachineAndTheReplayDoesNotKnowOfIt) {
     for (const auto& [shot, frame] :
          {std::pair{paused_shot, paused_frame}, {end_shot, end_frame}}) {
         SCOPED_TRACE("F12 at frame " + frame);
-        std::string again = dir + "again.png";
-        ASSERT_EQ(replay_headless(
-                      {"--replay=" + replay, "--max-frames=" + frame, "--screenshot=" + again}),
-                  0)
-            << read_whole_file(dir + "headless.log");
-        Picture in_window, played;
-        ASSERT_TRUE(read_png(shot, in_window)) << shot;
-        ASSERT_TRUE(read_png(again, played));
-        EXPECT_TRUE(same_rows_scaled(in_window, played)) << "another picture: " << shot;
-        EXPECT_GT(colours(in_window), 1) << "a blank picture proves nothing";
+        expect_replay_gives(replay, frame, shot);
         std::filesystem::remove(shot);
     }
 }
@@ -853,7 +869,7 @@ TEST_F(WindowTest, LosingTheFocusPausesUnlessTheSettingsSayNo) {
         write_settings(pauses ? "" : "[pause]\non_focus_loss = no\n");
         Window w = start_zelb({});
         ASSERT_NE(w, 0u);
-        x_session::pause_ms(200);
+        ASSERT_TRUE(game_took_the_events()) << log();
         EXPECT_EQ(log().find("zelb: paused"), std::string::npos) << "paused by itself:\n" << log();
         Window other = x.open_other_window();
         ASSERT_NE(other, 0u) << "the other window never had the focus";
@@ -862,7 +878,8 @@ TEST_F(WindowTest, LosingTheFocusPausesUnlessTheSettingsSayNo) {
             EXPECT_NE(paused.find(" (the window lost the focus)"), std::string::npos) << log();
             // Coming back does not resume by itself: the player does, with the Pause key.
             ASSERT_EQ(x.wait_for_window("ZELBORAT", zelb), w) << "the focus never came back";
-            x_session::pause_ms(300);
+            // The held machine has taken the focus coming back (and F12 after it).
+            ASSERT_TRUE(game_took_the_events()) << log();
             EXPECT_EQ(log().find("zelb: resumed"), std::string::npos) << log();
             x.tap(XK_Pause);
             EXPECT_NE(wait_for_log("zelb: resumed at frame "), "") << log();
@@ -890,14 +907,9 @@ TEST_F(WindowTest, StartedThroughPathF12WritesIntoTheGamesFolder) {
     ASSERT_GT(zelb, 0) << error;
     Window w = x.wait_for_window("ZELBORAT", zelb);
     ASSERT_NE(w, 0u) << log();
-    x_session::pause_ms(200);
+    ASSERT_TRUE(x.wait_for_drawing(w)) << "the opening never drew:\n" << log();
     x.tap(XK_F12);
-    std::string said;
-    for (int waited = 0; waited < 5000; waited += 20) {
-        said = log();
-        if (said.find(".png (frame ") != std::string::npos) break;
-        x_session::pause_ms(20);
-    }
+    std::string said = wait_for_log_of({".png (frame "});
     auto at = said.find("zelb: screenshot ");
     ASSERT_NE(at, std::string::npos) << said;
     std::string path = said.substr(at + 17, said.find(" (frame ", at) - at - 17);
@@ -922,11 +934,10 @@ TEST_F(WindowTest, AViewerThatNeverEndsDoesNotHoldTheWindowOpen) {
     write_whole_file(script, "wait 30\ntap RETURN\nwait 100000\n");
     Window w = start_zelb({"--input=" + script});
     ASSERT_NE(w, 0u);
-    for (int waited = 0; waited < 10000 && read_whole_file(marker).empty(); waited += 20)
-        x_session::pause_ms(20);
+    wait_until([&] { return !read_whole_file(marker).empty(); }, 10000);
     std::string viewer = read_whole_file(marker);
     ASSERT_FALSE(viewer.empty()) << "the title picture program was never started:\n" << log();
-    x_session::pause_ms(300); // the game is waiting for its viewer now
+    // The game is waiting for its viewer now (it started it), and still answers.
     ASSERT_TRUE(x_session::still_running(zelb));
     x.ask_to_close(w);
     EXPECT_EQ(x_session::wait_exit(zelb, 2000), 0) << "the close was not taken:\n" << log();

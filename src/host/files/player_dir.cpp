@@ -98,3 +98,7 @@ std::string player_file_to_write(const std::string& program_file) {
 std::string player_file_to_read(const std::string& program_file) {
     return player_file_to_read(program_file, program_installed());
 }
+
+std::string player_folder() {
+    return player_folder_to_write(program_dir(), program_installed());
+}

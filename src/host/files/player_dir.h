@@ -29,6 +29,9 @@ std::string player_file_to_write(const std::string& program_file, bool installed
 // itself, which then gives the player's first table when there is one.
 std::string player_file_to_read(const std::string& program_file, bool installed);
 
+// The folder the F12 pictures are written to: the program's folder, or where that is
+// closed to the player or the game is installed the player's own (as for zelb.scr).
+std::string player_folder();
 // The same for this run's game, installed or not as program_dir.h found it.
 std::string player_file_to_write(const std::string& program_file);
 std::string player_file_to_read(const std::string& program_file);

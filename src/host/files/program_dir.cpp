@@ -8,8 +8,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "player_dir.h"
-
 // The build names the installed folders from the program folder; these are the
 // defaults of its install layout.
 #ifndef ZELB_DATA_FROM_PROGRAM
@@ -95,8 +93,4 @@ const std::string& data_dir() {
 
 bool program_installed() {
     return layout.installed;
-}
-
-std::string player_folder() {
-    return player_folder_to_write(dir, layout.installed);
 }

@@ -43,8 +43,3 @@ bool program_installed();
 // installed documents' folder for an installed game (compressed, where it is kept so),
 // else in the source's docs/ folder.
 std::string doc_file(const std::string& name);
-
-// The folder the F12 pictures are written to: the program's folder, or where that is
-// closed to the player or the game is installed the player's own (player_dir.h, which
-// decides zelb.scr's too).
-std::string player_folder();

@@ -14,6 +14,60 @@
 #include "input_events.h"
 #include "key_names.h"
 
+const SettingKey setting_keys[] = {
+    {.section = "window",
+     .name = "scale",
+     .kind = SettingKind::whole,
+     .whole = &Settings::window_scale,
+     .lo = 0,
+     .hi = 8,
+     .wanted = "a whole number from 0 (fit the desktop) to 8",
+     .default_text = "0",
+     .comment = "the window's size as this many times 640x400 (1 to 8); 0 fits the desktop"},
+    {.section = "window",
+     .name = "fullscreen",
+     .kind = SettingKind::yes_no,
+     .yes_no = &Settings::fullscreen,
+     .default_text = "no",
+     .comment = "start in fullscreen (Alt+Enter toggles it): yes or no"},
+    {.section = "window",
+     .name = "square_pixels",
+     .kind = SettingKind::yes_no,
+     .yes_no = &Settings::square_pixels,
+     .default_text = "no",
+     .comment = "show the 640x400 dots square instead of at the monitor's 4:3 shape: yes or no"},
+    {.section = "sound",
+     .name = "volume",
+     .kind = SettingKind::whole,
+     .whole = &Settings::volume,
+     .lo = 0,
+     .hi = 100,
+     .wanted = "a whole number from 0 to 100",
+     .default_text = "100",
+     .comment = "the speaker's volume, 0 (silent) to 100; a --wav capture is always at full level"},
+    {.section = "pause",
+     .name = "keys",
+     .kind = SettingKind::names,
+     .names = &Settings::pause_keys,
+     .names_line = &Settings::pause_keys_line,
+     .default_text = "Pause",
+     .comment = "the host keys that pause the game and resume it"},
+    {.section = "pause",
+     .name = "controller",
+     .kind = SettingKind::names,
+     .names = &Settings::pause_controller,
+     .names_line = &Settings::pause_controller_line,
+     .default_text = "Start",
+     .comment = "the controller's buttons that pause the game and resume it"},
+    {.section = "pause",
+     .name = "on_focus_loss",
+     .kind = SettingKind::yes_no,
+     .yes_no = &Settings::pause_on_focus_loss,
+     .default_text = "yes",
+     .comment = "losing the window's focus pauses the game: yes or no"},
+};
+const size_t setting_key_count = sizeof setting_keys / sizeof setting_keys[0];
+
 std::string settings_file_path() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string folder;
@@ -41,23 +95,17 @@ std::string default_settings_text() {
          "; its default. The command line's --window-scale, --fullscreen, --square-pixels\n"
          "; and --volume go before what this file says. Read only by the window:\n"
          "; headless runs, scripts and replays never depend on it.\n\n";
-    t += "[window]\n"
-         "; the window's size as this many times 640x400 (1 to 8); 0 fits the desktop\n"
-         "scale = 0\n"
-         "; start in fullscreen (Alt+Enter toggles it): yes or no\n"
-         "fullscreen = no\n"
-         "; show the 640x400 dots square instead of at the monitor's 4:3 shape: yes or no\n"
-         "square_pixels = no\n\n";
-    t += "[sound]\n"
-         "; the speaker's volume, 0 (silent) to 100; a --wav capture is always at full level\n"
-         "volume = 100\n\n";
-    t += "[pause]\n"
-         "; the host keys that pause the game and resume it\n"
-         "keys = Pause\n"
-         "; the controller's buttons that pause the game and resume it\n"
-         "controller = Start\n"
-         "; losing the window's focus pauses the game: yes or no\n"
-         "on_focus_loss = yes\n\n";
+    const char* section = "";
+    for (size_t i = 0; i < setting_key_count; i++) {
+        const SettingKey& k = setting_keys[i];
+        if (std::strcmp(section, k.section) != 0) {
+            if (*section) t += "\n";
+            section = k.section;
+            t += std::string("[") + section + "]\n";
+        }
+        t += std::string("; ") + k.comment + "\n" + k.name + " = " + k.default_text + "\n";
+    }
+    t += "\n";
     t += "[keys]\n"
          "; for each key of the game's keyboard, the host keys that give it (several with\n"
          "; commas, none when left empty). A host key named here gives only this key.\n"

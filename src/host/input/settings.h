@@ -30,6 +30,26 @@ struct Settings {
     std::string path;                                   // the file they came from, if any
 };
 
+// One key of the [window], [sound] and [pause] sections: what it holds, where it goes,
+// its default as written, and the comment the written file gives it. The reader, the
+// file --write-settings writes and docs/SETTINGS.md's tables all follow these rows.
+enum class SettingKind : uint8_t { whole, yes_no, names };
+struct SettingKey {
+    const char* section;
+    const char* name;
+    SettingKind kind;
+    int Settings::*whole = nullptr; // whole: lo..hi
+    int lo = 0, hi = 0;
+    const char* wanted = "";                             // whole: the values, in a fault's message
+    bool Settings::*yes_no = nullptr;                    // yes_no
+    std::vector<std::string> Settings::*names = nullptr; // names: a list, and its line
+    int Settings::*names_line = nullptr;
+    const char* default_text = ""; // the value as the written file has it
+    const char* comment = "";      // the written file's comment above it
+};
+extern const SettingKey setting_keys[];
+extern const size_t setting_key_count;
+
 // Where the settings file lives: $XDG_CONFIG_HOME/zelborat/zelb.ini, or
 // ~/.config/zelborat/zelb.ini when that is unset (or not an absolute path); empty
 // when there is no home either.

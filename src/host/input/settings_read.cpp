@@ -156,24 +156,18 @@ int take_value(void* user, const char* section_c, const char* name_c, const char
         else
             bad("yes or no", target ? "yes" : "no");
     };
-    if (section == "window" && name == "scale") {
-        if (!parse_whole(value, 0, 8, s.window_scale))
-            bad("a whole number from 0 (fit the desktop) to 8", std::to_string(s.window_scale));
-    } else if (section == "window" && name == "fullscreen") {
-        yes_no(s.fullscreen);
-    } else if (section == "window" && name == "square_pixels") {
-        yes_no(s.square_pixels);
-    } else if (section == "sound" && name == "volume") {
-        if (!parse_whole(value, 0, 100, s.volume))
-            bad("a whole number from 0 to 100", std::to_string(s.volume));
-    } else if (section == "pause" && name == "on_focus_loss") {
-        yes_no(s.pause_on_focus_loss);
-    } else if (section == "pause" && name == "keys") {
-        s.pause_keys = split_names(value);
-        s.pause_keys_line = r->line;
-    } else if (section == "pause" && name == "controller") {
-        s.pause_controller = split_names(value);
-        s.pause_controller_line = r->line;
+    const SettingKey* row = nullptr;
+    for (size_t i = 0; i < setting_key_count; i++)
+        if (section == setting_keys[i].section && name == setting_keys[i].name)
+            row = &setting_keys[i];
+    if (row && row->kind == SettingKind::whole) {
+        if (!parse_whole(value, row->lo, row->hi, s.*row->whole))
+            bad(row->wanted, std::to_string(s.*row->whole));
+    } else if (row && row->kind == SettingKind::yes_no) {
+        yes_no(s.*row->yes_no);
+    } else if (row) {
+        s.*row->names = split_names(value);
+        s.*row->names_line = r->line;
     } else if (section == "keys" && game_key_by_name(name) >= 0) {
         s.keys.push_back({name, split_names(value), r->line});
     } else if (section == "controller" && controller_line_by_name(name) >= 0) {
