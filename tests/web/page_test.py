@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import (SOURCE, Browser, QuietHandler, Site, b64, fail, png_pixels,  # noqa: E402
-                     read, rgba_to_rgb, run_native)
+                     read, rgba_to_rgb, run_native, run_test_named)
 import web_test  # noqa: E402
 
 START = web_test.START
@@ -877,9 +877,4 @@ def test_offline():
 
 
 if __name__ == "__main__":
-    tests = {name[5:]: f for name, f in globals().items() if name.startswith("test_")}
-    if len(sys.argv) != 2 or sys.argv[1] not in tests:
-        print("usage: page_test.py " + "|".join(sorted(tests)), file=sys.stderr)
-        sys.exit(2)
-    tests[sys.argv[1]]()
-    print("ok")
+    run_test_named(globals(), "page_test.py")

@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import (Browser, Site, b64, fail, png_pixels, read, rgba_to_rgb,  # noqa: E402
-                     run_native)
+                     run_native, run_test_named)
 
 START = "2026-12-20T19:00:00"
 VSYNC_HZ = 56.42
@@ -463,9 +463,4 @@ def test_fullscreen():
 
 
 if __name__ == "__main__":
-    tests = {name[5:]: f for name, f in globals().items() if name.startswith("test_")}
-    if len(sys.argv) != 2 or sys.argv[1] not in tests:
-        print("usage: web_test.py " + "|".join(sorted(tests)), file=sys.stderr)
-        sys.exit(2)
-    tests[sys.argv[1]]()
-    print("ok")
+    run_test_named(globals(), "web_test.py")
