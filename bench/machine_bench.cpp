@@ -24,22 +24,29 @@ void count_tick() {
     timer_ticks++;
 }
 
+// Runs body once per iteration and counts the machine seconds it took per real second.
+template <typename Body> void count_machine_seconds(benchmark::State& state, Body body) {
+    uint64_t machine_ns = 0;
+    for (auto _ : state) {
+        uint64_t start = clock_now_ns();
+        body(start);
+        machine_ns += clock_now_ns() - start;
+    }
+    state.counters["machine_s_per_s"] =
+        benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
+}
+
 // One machine second of game steps of three frames each.
 void frame_wait_loop(benchmark::State& state, bool sound_timer) {
     if (!start_machine(state)) return;
     if (sound_timer) sound_timer_set(2458, count_tick);
-    uint64_t machine_ns = 0;
-    for (auto _ : state) {
-        uint64_t start = clock_now_ns();
+    count_machine_seconds(state, [](uint64_t start) {
         while (clock_now_ns() - start < 1000000000u) {
             frame_ticks_set(0);
             while (frame_ticks_read() < 3) {
             }
         }
-        machine_ns += clock_now_ns() - start;
-    }
-    state.counters["machine_s_per_s"] =
-        benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
+    });
 }
 
 void BM_FrameWaits(benchmark::State& state) {
@@ -53,14 +60,7 @@ void BM_FrameWaitsWithSoundTimer(benchmark::State& state) {
 void BM_WaitFrames(benchmark::State& state) {
     if (!start_machine(state)) return;
     sound_timer_set(2458, count_tick);
-    uint64_t machine_ns = 0;
-    for (auto _ : state) {
-        uint64_t start = clock_now_ns();
-        wait_frames(56);
-        machine_ns += clock_now_ns() - start;
-    }
-    state.counters["machine_s_per_s"] =
-        benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
+    count_machine_seconds(state, [](uint64_t) { wait_frames(56); });
 }
 
 // The same with the game's own sound timer ticking (no music, no effect: every tick
@@ -68,31 +68,19 @@ void BM_WaitFrames(benchmark::State& state) {
 void BM_WaitFramesWithSoundTicks(benchmark::State& state) {
     if (!start_machine(state)) return;
     sound_init(6144);
-    uint64_t machine_ns = 0;
-    for (auto _ : state) {
-        uint64_t start = clock_now_ns();
-        wait_frames(56);
-        machine_ns += clock_now_ns() - start;
-    }
-    state.counters["machine_s_per_s"] =
-        benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
+    count_machine_seconds(state, [](uint64_t) { wait_frames(56); });
 }
 
 // A game step's wait: the frame counter set to 0 and waited for up to 3.
 void BM_FrameTicksWaitWithSoundTicks(benchmark::State& state) {
     if (!start_machine(state)) return;
     sound_init(6144);
-    uint64_t machine_ns = 0;
-    for (auto _ : state) {
-        uint64_t start = clock_now_ns();
+    count_machine_seconds(state, [](uint64_t start) {
         while (clock_now_ns() - start < 1000000000u) {
             frame_ticks_set(0);
             frame_ticks_wait(3);
         }
-        machine_ns += clock_now_ns() - start;
-    }
-    state.counters["machine_s_per_s"] =
-        benchmark::Counter(static_cast<double>(machine_ns) / 1e9, benchmark::Counter::kIsRate);
+    });
 }
 
 } // namespace

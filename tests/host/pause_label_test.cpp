@@ -23,6 +23,28 @@ size_t lit_dots(const std::string& text, int scale) {
     return n;
 }
 
+// The bounds of the dots of the picture that are no longer the background, and how
+// many of them are white.
+struct ChangedDots {
+    int left, right, top, bottom;
+    size_t white;
+};
+
+ChangedDots changed_dots(const std::vector<uint32_t>& rgb, uint32_t background) {
+    ChangedDots d{screen_width, -1, screen_height, -1, 0};
+    for (int y = 0; y < screen_height; y++)
+        for (int x = 0; x < screen_width; x++) {
+            uint32_t p = rgb[y * screen_width + x];
+            if (p == background) continue;
+            d.left = std::min(d.left, x);
+            d.right = std::max(d.right, x);
+            d.top = std::min(d.top, y);
+            d.bottom = std::max(d.bottom, y);
+            d.white += p == 0xFFFFFF;
+        }
+    return d;
+}
+
 TEST(PauseLabel, ABoxWithTheWordAndTheKeyThatGoesOnInTheMiddleAndTheRestUntouched) {
     ASSERT_TRUE(start_headless_machine());
     std::string error; // the label is drawn in the character generator's glyphs
@@ -31,18 +53,7 @@ TEST(PauseLabel, ABoxWithTheWordAndTheKeyThatGoesOnInTheMiddleAndTheRestUntouche
     const uint32_t blue = 0x0000FF;
     std::vector<uint32_t> rgb(screen_width * screen_height, blue);
     pause_draw_label(rgb.data());
-    int left = screen_width, right = -1, top = screen_height, bottom = -1;
-    size_t white = 0;
-    for (int y = 0; y < screen_height; y++)
-        for (int x = 0; x < screen_width; x++) {
-            uint32_t p = rgb[y * screen_width + x];
-            if (p == blue) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-            white += p == 0xFFFFFF;
-        }
+    const auto [left, right, top, bottom, white] = changed_dots(rgb, blue);
     // Small and centred: "press Pause to go on" (20 glyphs of 8 dots) with 8 dots each
     // side, the word twice the glyphs' size over the line at their size.
     EXPECT_EQ(right - left + 1, 176);
@@ -133,26 +144,12 @@ TEST(KeysHelp, ABoxInTheMiddleWithItsLines) {
     std::vector<uint32_t> rgb(screen_width * screen_height, blue);
     const InputMap map = default_input_map();
     pause_draw_help(rgb.data(), map);
-    int left = screen_width, right = -1, top = screen_height, bottom = -1;
-    size_t white = 0;
-    for (int y = 0; y < screen_height; y++)
-        for (int x = 0; x < screen_width; x++) {
-            uint32_t p = rgb[y * screen_width + x];
-            if (p == blue) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-            white += p == 0xFFFFFF;
-        }
+    const auto [left, right, top, bottom, white] = changed_dots(rgb, blue);
     const std::vector<std::string> lines = keys_help_lines(map);
     size_t widest = 0, letters = 0;
     for (const auto& l : lines) {
         widest = std::max(widest, l.size());
-        for (char c : l)
-            for (int row = 0; row < 16; row++)
-                letters += static_cast<size_t>(
-                    __builtin_popcount(chargen.half[static_cast<uint8_t>(c)][row]));
+        letters += lit_dots(l, 1);
     }
     const int w = static_cast<int>(widest) * 8 + 16, h = static_cast<int>(lines.size()) * 16 + 16;
     EXPECT_EQ(right - left + 1, w);

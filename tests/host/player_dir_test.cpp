@@ -182,23 +182,39 @@ TEST(PlayerDir, AClosedProgramFolderSendsWritesToThePlayersFolderMadeOnFirstUse)
     chmod(program.c_str(), 0755);
 }
 
+// A table every player may write, in a fresh folder, and HOME set to a fresh home.
+struct SharedTable {
+    std::string folder, home, own; // own: the player's folder in that home
+};
+
+SharedTable open_shared_table(const std::string& folder_name, const std::string& home_name,
+                              const std::string& table) {
+    SharedTable t;
+    t.folder = open_folder(folder_name);
+    write_whole_file(t.folder + "zelb.scr", table);
+    chmod((t.folder + "zelb.scr").c_str(), 0666);
+    t.home = open_folder(home_name);
+    t.own = t.home + ".local/share/zelborat/";
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", t.home.c_str(), 1);
+    return t;
+}
+
+// The table the game reads, the one it writes ("own table" goes there), the one it
+// reads after that and the folder it writes, a line each.
+std::string table_decisions(const std::string& folder, bool installed) {
+    std::string before = player_file_to_read(folder + "zelb.scr", installed);
+    std::string write = player_file_to_write(folder + "zelb.scr", installed);
+    if (!write.empty()) write_whole_file(write, "own table");
+    return before + "\n" + write + "\n" + player_file_to_read(folder + "zelb.scr", installed) +
+           "\n" + player_folder_to_write(folder, installed) + "\n";
+}
+
 TEST(PlayerDir, ATableEveryPlayerMayWriteIsOnlyTheFirstTable) {
     EnvironmentKept kept;
-    std::string program = open_folder("shared");
-    write_whole_file(program + "zelb.scr", "shared table");
-    chmod((program + "zelb.scr").c_str(), 0666);
+    const auto [program, home, own] = open_shared_table("shared", "home3", "shared table");
     chmod(program.c_str(), 0555);
-    std::string home = open_folder("home3");
-    const std::string own = home + ".local/share/zelborat/";
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", home.c_str(), 1);
-    std::string said = as_ordinary_user([&] {
-        std::string before = player_file_to_read(program + "zelb.scr", false);
-        std::string write = player_file_to_write(program + "zelb.scr", false);
-        write_whole_file(write, "own table");
-        return before + "\n" + write + "\n" + player_file_to_read(program + "zelb.scr", false) +
-               "\n" + player_folder_to_write(program, false) + "\n";
-    });
+    std::string said = as_ordinary_user([&] { return table_decisions(program, false); });
     // The shared table starts the player off; from then on the player's own is used.
     EXPECT_EQ(said, program + "zelb.scr\n" + own + "zelb.scr\n" + own + "zelb.scr\n" + own + "\n");
     EXPECT_EQ(read_whole_file(program + "zelb.scr"), "shared table");
@@ -209,20 +225,8 @@ TEST(PlayerDir, ATableEveryPlayerMayWriteIsOnlyTheFirstTable) {
 // files go to the player's own folder; without one there is nowhere to write.
 TEST(PlayerDir, AnInstalledGameNeverWritesItsOwnFolders) {
     EnvironmentKept kept;
-    std::string data = open_folder("installed_data");
-    write_whole_file(data + "zelb.scr", "shipped table");
-    chmod((data + "zelb.scr").c_str(), 0666);
-    std::string home = open_folder("home4");
-    const std::string own = home + ".local/share/zelborat/";
-    unsetenv("XDG_DATA_HOME");
-    setenv("HOME", home.c_str(), 1);
-    auto decisions = [&] {
-        std::string before = player_file_to_read(data + "zelb.scr", true);
-        std::string write = player_file_to_write(data + "zelb.scr", true);
-        if (!write.empty()) write_whole_file(write, "own table");
-        return before + "\n" + write + "\n" + player_file_to_read(data + "zelb.scr", true) + "\n" +
-               player_folder_to_write(data, true) + "\n";
-    };
+    const auto [data, home, own] = open_shared_table("installed_data", "home4", "shipped table");
+    auto decisions = [&] { return table_decisions(data, true); };
     const std::string expected =
         data + "zelb.scr\n" + own + "zelb.scr\n" + own + "zelb.scr\n" + own + "\n";
     EXPECT_EQ(decisions(), expected); // as whoever runs the tests (root in CI)

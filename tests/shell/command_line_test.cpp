@@ -9,6 +9,15 @@
 
 namespace {
 
+// Reads the host options args (the program's name goes before them) into o.
+bool parse_args(std::initializer_list<const char*> args, HostOptions& o, std::string& error) {
+    std::vector<const char*> argv{"zelb"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> game_args;
+    return parse_host_options(static_cast<int>(argv.size()), const_cast<char**>(argv.data()),
+                              chapter_count, o, game_args, error);
+}
+
 struct OptionCase {
     std::vector<std::string> args;
     uint16_t step_frames, sound_off, joystick;
@@ -89,27 +98,17 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
                          "--bogus",
                          "--start-time=2026-02-30T00:00:00"};
     for (const char* a : bad) {
-        const char* argv[] = {"zelb", a};
         HostOptions o;
-        std::vector<std::string> game_args;
         std::string error;
-        EXPECT_FALSE(
-            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
-            << a;
+        EXPECT_FALSE(parse_args({a}, o, error)) << a;
         EXPECT_FALSE(error.empty()) << a;
     }
-    const char* limit[] = {"zelb", "--max-frames=1099511627776"}; // the limit the help names
     {
         HostOptions o;
-        std::vector<std::string> game_args;
-        std::string error;
-        EXPECT_TRUE(
-            parse_host_options(2, const_cast<char**>(limit), chapter_count, o, game_args, error))
-            << error;
+        std::string error; // the limit the help names
+        EXPECT_TRUE(parse_args({"--max-frames=1099511627776"}, o, error)) << error;
         EXPECT_EQ(o.max_frames, UINT64_C(1) << 40);
-        limit[1] = "--max-frames=1099511627777";
-        EXPECT_FALSE(
-            parse_host_options(2, const_cast<char**>(limit), chapter_count, o, game_args, error));
+        EXPECT_FALSE(parse_args({"--max-frames=1099511627777"}, o, error));
         EXPECT_NE(error.find("from 1 to 1099511627776"), std::string::npos) << error;
     }
     // A start time out of the machine's calendar names the range it takes.
@@ -117,43 +116,28 @@ TEST(GameOptions, BadHostOptionsAreRefused) {
         "from 1980-01-01T00:00:00 to 2099-12-31T23:59:59 (the machine's calendar)";
     for (const char* a : {"--start-time=1970-01-01T00:00:00", "--start-time=1979-12-31T23:59:59",
                           "--start-time=2100-01-01T00:00:00", "--start-time=yesterday"}) {
-        const char* argv[] = {"zelb", a};
         HostOptions o;
-        std::vector<std::string> game_args;
         std::string error;
-        EXPECT_FALSE(
-            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
-            << a;
+        EXPECT_FALSE(parse_args({a}, o, error)) << a;
         EXPECT_NE(error.find("YYYY-MM-DDTHH:MM:SS " + range), std::string::npos) << error;
     }
     for (const char* a : {"--start-time=1980-01-01T00:00:00", "--start-time=2099-12-31T23:59:59"}) {
-        const char* argv[] = {"zelb", a};
         HostOptions o;
-        std::vector<std::string> game_args;
         std::string error;
-        EXPECT_TRUE(
-            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
-            << error;
+        EXPECT_TRUE(parse_args({a}, o, error)) << error;
     }
     // The window's scale: 0 fits the desktop, and none given leaves it to the settings.
     for (const auto& [arg, scale] : {std::pair<const char*, int>{"--window-scale=0", 0},
                                      {"--window-scale=8", 8},
                                      {"--fullscreen", -1}}) {
-        const char* argv[] = {"zelb", arg};
         HostOptions o;
-        std::vector<std::string> game_args;
         std::string error;
-        EXPECT_TRUE(
-            parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error))
-            << arg;
+        EXPECT_TRUE(parse_args({arg}, o, error)) << arg;
         EXPECT_EQ(o.window_scale, scale) << arg;
     }
-    const char* both[] = {"zelb", "--input=a", "--replay=b"};
     HostOptions o;
-    std::vector<std::string> game_args;
     std::string error;
-    EXPECT_FALSE(
-        parse_host_options(3, const_cast<char**>(both), chapter_count, o, game_args, error));
+    EXPECT_FALSE(parse_args({"--input=a", "--replay=b"}, o, error));
 }
 
 // Every option --help names is one the parser knows, and the chapters it offers are
@@ -166,21 +150,16 @@ TEST(GameOptions, TheHelpAndTheParserKnowTheSameOptions) {
     size_t named = 0;
     for (size_t at = 0; (at = help.find("\n  --", at)) != std::string::npos; at++) {
         std::string name = help.substr(at + 3, help.find_first_of("= \n", at + 3) - at - 3);
-        const char* argv[] = {"zelb", name.c_str()};
         HostOptions o;
-        std::vector<std::string> game_args;
         std::string error;
-        parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error);
+        parse_args({name.c_str()}, o, error);
         EXPECT_EQ(error.find("unknown option"), std::string::npos) << name;
         named++;
     }
     EXPECT_EQ(named, 17u);
-    const char* argv[] = {"zelb", "--chapter=61"};
     HostOptions o;
-    std::vector<std::string> game_args;
     std::string error;
-    EXPECT_FALSE(
-        parse_host_options(2, const_cast<char**>(argv), chapter_count, o, game_args, error));
+    EXPECT_FALSE(parse_args({"--chapter=61"}, o, error));
     EXPECT_EQ(error, "--chapter needs a chapter from 1 to 60, not '61'");
     EXPECT_EQ(chapter_from_option("--chapter=60", chapter_count), 60);
     EXPECT_EQ(chapter_from_option("--chapter=61", chapter_count), 0);

@@ -22,6 +22,16 @@ def fail(message):
     sys.exit(1)
 
 
+def run_test_named(names, script):
+    """Runs the one test_NAME function of names that the command line names."""
+    tests = {name[5:]: f for name, f in names.items() if name.startswith("test_")}
+    if len(sys.argv) != 2 or sys.argv[1] not in tests:
+        print("usage: %s " % script + "|".join(sorted(tests)), file=sys.stderr)
+        sys.exit(2)
+    tests[sys.argv[1]]()
+    print("ok")
+
+
 def find_chromium():
     for name in ("chromium", "chromium-browser", "google-chrome"):
         path = shutil.which(name)

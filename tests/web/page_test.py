@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import (SOURCE, Browser, QuietHandler, Site, b64, fail, png_pixels,  # noqa: E402
-                     read, rgba_to_rgb, run_native)
+                     read, run_native, run_test_named)
 import web_test  # noqa: E402
 
 START = web_test.START
@@ -677,12 +677,7 @@ def test_touch_replay():
     touch(browser, "touchStart", [(3, (cx + 0.6 * radius, cy - 0.6 * radius))])  # up and right
     browser.wait_for("window.zelb && zelb.captured", 60, "the picture of frame %d" % end)
     touch(browser, "touchEnd", [])
-    browser.wait_for("window.zelb && zelb.state === 'ended'", 30, "the run's end")
-    picture = rgba_to_rgb(b64(browser.eval("zelb.captured")))
-    recording = browser.eval("Module._web_flush_files(), "
-                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
-    browser.quit()
-    site.close()
+    picture, recording = web_test.end_of_run(browser, site)
     keys = [l.split()[1:3] for l in recording.splitlines()]
     if keys.count(["down", "34"]) != 2 or ["down", "3A"] not in keys or ["down", "3C"] not in keys:
         fail("the recording lacks the touched keys (SPACE twice, UP and RIGHT):\n" + recording)
@@ -713,11 +708,7 @@ def test_touch_typing():
     web_test.wait_log(browser, "zelb: paused at frame", "the pause after PAUSE")
     touch_tap_now(browser, "#buttons button[data-code=Pause]")
     web_test.wait_log(browser, "zelb: resumed at frame", "the end of the pause after PAUSE")
-    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
-    recording = browser.eval("Module._web_flush_files(), "
-                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
-    browser.quit()
-    site.close()
+    _, recording = web_test.finish_run(browser, site)
     typed = [l.split()[3] for l in recording.splitlines()
              if l.split()[1:2] == ["down"] and len(l.split()) > 3]
     if typed != ["7A", "65", "6C", "62"]:
@@ -877,9 +868,4 @@ def test_offline():
 
 
 if __name__ == "__main__":
-    tests = {name[5:]: f for name, f in globals().items() if name.startswith("test_")}
-    if len(sys.argv) != 2 or sys.argv[1] not in tests:
-        print("usage: page_test.py " + "|".join(sorted(tests)), file=sys.stderr)
-        sys.exit(2)
-    tests[sys.argv[1]]()
-    print("ok")
+    run_test_named(globals(), "page_test.py")

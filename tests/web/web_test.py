@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import (Browser, Site, b64, fail, png_pixels, read, rgba_to_rgb,  # noqa: E402
-                     run_native)
+                     run_native, run_test_named)
 
 START = "2026-12-20T19:00:00"
 VSYNC_HZ = 56.42
@@ -115,15 +115,21 @@ def tap(browser, code, key, frames):
     browser.key(code, key, False)
 
 
-def end_of_run(browser, site):
-    """Once the page's run has ended: its picture of the frames= frame and its recording."""
-    browser.wait_for("window.zelb && zelb.state === 'ended'", 30, "the run's end")
-    picture = rgba_to_rgb(b64(browser.eval("zelb.captured")))
+def finish_run(browser, site, timeout=60, picture=False):
+    """Once the page's run has ended (waited for up to timeout seconds): with picture its
+    picture of the frames= frame (else None), and its recording; the page is closed."""
+    browser.wait_for("window.zelb && zelb.state === 'ended'", timeout, "the run's end")
+    shot = rgba_to_rgb(b64(browser.eval("zelb.captured"))) if picture else None
     recording = browser.eval("Module._web_flush_files(), "
                              "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
     browser.quit()
     site.close()
-    return picture, recording
+    return shot, recording
+
+
+def end_of_run(browser, site):
+    """Once the page's run has ended: its picture of the frames= frame and its recording."""
+    return finish_run(browser, site, 30, picture=True)
 
 
 def played_natively(recording, end, picture, what):
@@ -349,11 +355,7 @@ def test_focus():
         fail("the blur paused for another reason: " + paused)
     browser.key("Pause", "Pause", True)
     browser.key("Pause", "Pause", False)
-    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
-    recording = browser.eval("Module._web_flush_files(), "
-                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
-    browser.quit()
-    site.close()
+    _, recording = finish_run(browser, site)
     keys = [l.split()[1:3] for l in recording.splitlines()]
     if keys.count(["down", "3B"]) != 1 or keys.count(["up", "3B"]) != 1:
         fail("LEFT should go down once and come up at the blur:\n" + recording)
@@ -423,11 +425,7 @@ def test_gamepad():
     for frame, action in steps:
         wait_frame(browser, frame)
         browser.eval(action)
-    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
-    recording = browser.eval("Module._web_flush_files(), "
-                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
-    browser.quit()
-    site.close()
+    _, recording = finish_run(browser, site)
     if "controller 1" not in recording.splitlines():
         fail("the recording does not say a controller was connected:\n" + recording)
     joy = [l.split()[2] for l in recording.splitlines() if l.split()[1:2] == ["joy"]]
@@ -452,20 +450,11 @@ def test_fullscreen():
     browser.send("Runtime.evaluate", {"expression": "document.getElementById('fullscreen')"
                                       ".click()", "userGesture": True})
     browser.wait_for("!(%s)" % full, 10, "the end of fullscreen after the button")
-    browser.wait_for("window.zelb && zelb.state === 'ended'", 60, "the run's end")
-    recording = browser.eval("Module._web_flush_files(), "
-                             "new TextDecoder().decode(Module.FS.readFile('/tmp/zelb-run.rep'))")
-    browser.quit()
-    site.close()
+    _, recording = finish_run(browser, site)
     keys = [l.split()[1:3] for l in recording.splitlines()]
     if ["down", "73"] not in keys or ["down", "1C"] in keys:
         fail("the game should see GRPH (Alt) and no RETURN:\n" + recording)
 
 
 if __name__ == "__main__":
-    tests = {name[5:]: f for name, f in globals().items() if name.startswith("test_")}
-    if len(sys.argv) != 2 or sys.argv[1] not in tests:
-        print("usage: web_test.py " + "|".join(sorted(tests)), file=sys.stderr)
-        sys.exit(2)
-    tests[sys.argv[1]]()
-    print("ok")
+    run_test_named(globals(), "web_test.py")
