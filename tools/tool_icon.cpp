@@ -1,6 +1,5 @@
 // zelbtool icon: the desktop icon, the opening's ringed ball drawn from its own tables
 // on a dark tile with round corners: a PNG of any size, an SVG, and the window's icons.
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/files/png_write.h"
 #include "screens/emblems.h"
 #include "zelbtool.h"
 
@@ -255,22 +255,10 @@ int tool_icon(int argc, char** argv) {
     int n;
     if (!icon_size(argv[1], n)) return 2;
     const std::vector<uint8_t> rgba = icon_rgba(e, n);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(n);
-    image.height = static_cast<png_uint_32>(n);
-    image.format = PNG_FORMAT_RGBA;
     // Made in memory and put in place whole: libpng's own file writer removes the file
     // it could not finish, whatever was there before.
-    png_alloc_size_t png_size = 0;
-    std::string png;
-    if (png_image_write_get_memory_size(image, png_size, 0, rgba.data(), 0, nullptr)) {
-        png.resize(png_size);
-        if (!png_image_write_to_memory(&image, png.data(), &png_size, 0, rgba.data(), 0, nullptr))
-            png.clear();
-    }
-    std::string why = image.message;
+    const std::string png = png_encoded(rgba.data(), n, n, true);
+    std::string why = "libpng could not encode the picture";
     if (png.empty() || !write_output(argv[2], png, why)) {
         std::fprintf(stderr, "zelbtool icon: %s: cannot be written: %s\n", argv[2], why.c_str());
         return 1;

@@ -21,6 +21,21 @@ void png_failed(png_structp png, png_const_charp) {
 void png_warned(png_structp, png_const_charp) {}
 } // namespace
 
+std::string png_encoded(const uint8_t* pixels, int width, int height, bool alpha) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    std::string png;
+    if (!png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr)) return "";
+    png.resize(size);
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr)) return "";
+    png.resize(size);
+    return png;
+}
+
 std::string png_rgb_bytes(const uint32_t* rgb, int width, int height) {
     std::vector<png_byte> bytes(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0; i < static_cast<size_t>(width) * height; i++) {
@@ -28,19 +43,7 @@ std::string png_rgb_bytes(const uint32_t* rgb, int width, int height) {
         bytes[i * 3 + 1] = rgb[i] >> 8 & 0xFF;
         bytes[i * 3 + 2] = rgb[i] & 0xFF;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    std::string png;
-    if (!png_image_write_get_memory_size(image, size, 0, bytes.data(), 0, nullptr)) return "";
-    png.resize(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, bytes.data(), 0, nullptr))
-        return "";
-    png.resize(size);
-    return png;
+    return png_encoded(bytes.data(), width, height, false);
 }
 
 bool write_png_rgb(const std::string& path, const uint32_t* rgb, int width, int height,
