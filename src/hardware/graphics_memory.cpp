@@ -64,13 +64,8 @@ void gfx_render_shown_page(uint32_t* rgb) {
     gfx_render_rows(rgb, 0, screen_height);
 }
 
-void gfx_render_rows(uint32_t* rgb, int first_row, int end_row) {
+void gfx_colours(uint32_t colour[16]) {
     const auto& g = graphics_memory;
-    if (!g.display_on) {
-        for (int i = first_row * screen_width; i < end_row * screen_width; i++) rgb[i] = 0;
-        return;
-    }
-    uint32_t colour[16];
     for (int i = 0; i < 16; i++) {
         if (g.analog_mode) {
             const auto& e = g.analog_palette[i];
@@ -81,6 +76,16 @@ void gfx_render_rows(uint32_t* rgb, int first_row, int end_row) {
             colour[i] = (d & 2 ? 0xFF0000u : 0) | (d & 4 ? 0x00FF00u : 0) | (d & 1 ? 0x0000FFu : 0);
         }
     }
+}
+
+void gfx_render_rows(uint32_t* rgb, int first_row, int end_row) {
+    const auto& g = graphics_memory;
+    if (!g.display_on) {
+        for (int i = first_row * screen_width; i < end_row * screen_width; i++) rgb[i] = 0;
+        return;
+    }
+    uint32_t colour[16];
+    gfx_colours(colour);
     // Each plane byte spread to one bit in each of eight nibbles, leftmost dot in the
     // top nibble: four spread bytes, shifted by plane and or-ed, give the eight dots'
     // colour numbers at once.

@@ -46,6 +46,8 @@ void gfx_set_line_doubled(bool doubled);
 void gfx_set_analog_entry(int index, int red, int green, int blue);
 void gfx_set_digital_palette(const uint8_t colours[8]);
 
+// The colour (0xRRGGBB) each colour number shows as in the present mode and palette.
+void gfx_colours(uint32_t colour[16]);
 // The picture the display shows now: 640x400 pixels of 0xRRGGBB, graphics only.
 void gfx_render_shown_page(uint32_t* rgb);
 // The same for picture rows first_row..end_row - 1 only, into their place in rgb.

@@ -1,5 +1,5 @@
-// Composing the shown picture: only the bands whose sources changed are composed
-// again into the host's copy; a band the backend let go is handed to it again with
+// Composing the shown picture: only the rows whose sources changed are composed
+// again into the host's copy; a row the backend let go is handed to it again with
 // the next picture, so nothing that changed is ever left undrawn.
 #include "frame_show.h"
 
@@ -14,7 +14,7 @@ namespace {
 struct FrameShow {
     PictureWatch watch;
     std::vector<uint32_t> picture;
-    PictureChanges pending; // bands composed but not yet drawn by the backend
+    PictureChanges pending; // rows composed but not yet drawn by the backend
     bool pending_whole = false;
 };
 FrameShow shown;
@@ -36,18 +36,14 @@ void show_frame(const HostBackend& backend, uint64_t frame) {
     picture_changes(shown.watch, p.changes);
     if (p.changes.count > 0) {
         compose_changed_bands(shown.picture.data(), p.changes);
-        // On the host's copy only; the bands not composed again keep it from before (a
-        // pause that begins or ends redraws the picture, so every band is drawn then).
+        // On the host's copy only; the rows not composed again keep it from before (a
+        // pause that begins or ends redraws the picture, so every row is drawn then).
         if (pause_state.help)
             pause_draw_help(shown.picture.data(), input_map);
         else if (pause_state.paused)
             pause_draw_label(shown.picture.data());
     }
-    p.changes.count = 0;
-    for (int b = 0; b < picture_bands; b++) {
-        p.changes.band[b] = p.changes.band[b] || shown.pending.band[b];
-        p.changes.count += p.changes.band[b];
-    }
+    picture_changes_add(p.changes, shown.pending);
     p.rgb = shown.picture.data();
     p.frame = frame;
     p.next_vsync_ns = vsync_time_ns(frame + 1);

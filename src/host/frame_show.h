@@ -1,6 +1,6 @@
 // The picture of each vertical sync for the backend's display: the host composes the
-// bands that changed since the last picture shown, puts its label over a held machine,
-// and hands the whole picture to the backend with the bands to draw.
+// rows that changed since the last picture shown, puts its label over a held machine,
+// and hands the whole picture to the backend with the rows to draw.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // SDL window backend: sharp pixels scaled in hardware to the window (4:3 by default),
 // Alt+Enter fullscreen, the keys by their physical place (SDL's scancodes) and the
-// typed text, game controllers, sound. It hands its events up raw and draws the bands
+// typed text, game controllers, sound. It hands its events up raw and draws the rows
 // of the picture the host says changed; key mapping and the pause are the host's.
 #include "sdl_backend.h"
 
@@ -66,7 +66,9 @@ uint64_t real_now_ns() {
 }
 
 // Lateness is measured against the event's own time, never against the earlier
-// moment it was allowed to come at.
+// moment it was allowed to come at. An event that may come early and still has to
+// be waited for is waited for until its own time: the sound timer's ticks of the
+// lead after it then come without a wake-up each, a few wake-ups a frame in all.
 void sleep_until_ns(uint64_t earliest, uint64_t due) {
     for (;;) {
         uint64_t now = real_now_ns();
@@ -77,7 +79,7 @@ void sleep_until_ns(uint64_t earliest, uint64_t due) {
             }
             return;
         }
-        std::this_thread::sleep_for(std::chrono::nanoseconds(earliest - now));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
     }
 }
 
@@ -201,11 +203,10 @@ SDL_Rect window_place(int w, int h) {
 }
 
 void present_texture(const PictureChanges& changes) {
-    int runs[picture_bands][2];
-    int n = changed_band_runs(changes, runs);
+    int runs[max_row_runs][2];
+    int n = changed_row_runs(changes, runs);
     for (int i = 0; i < n; i++) {
-        SDL_Rect rows{0, runs[i][0] * band_rows, screen_width,
-                      (runs[i][1] - runs[i][0]) * band_rows};
+        SDL_Rect rows{0, runs[i][0], screen_width, runs[i][1] - runs[i][0]};
         SDL_UpdateTexture(win.texture, &rows, &win.picture[rows.y * screen_width],
                           screen_width * 4);
     }
@@ -218,7 +219,7 @@ void present_texture(const PictureChanges& changes) {
     SDL_RenderPresent(win.renderer);
 }
 
-// Nearest-pixel scaling of the changed bands into the window surface; a new surface
+// Nearest-pixel scaling of the changed rows into the window surface; a new surface
 // (the window was resized) is cleared and drawn whole.
 void present_surface(PictureChanges changes) {
     SDL_Surface* s = SDL_GetWindowSurface(win.window);
@@ -231,16 +232,18 @@ void present_surface(PictureChanges changes) {
         win.column_map.resize(static_cast<size_t>(dst.w));
         for (int x = 0; x < dst.w; x++) win.column_map[x] = x * screen_width / dst.w;
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-        for (bool& b : changes.band) b = true;
+        picture_changes_all(changes);
     }
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    int runs[picture_bands][2];
-    int n = changed_band_runs(changes, runs);
-    SDL_Rect rects[picture_bands];
+    int runs[max_row_runs][2];
+    int n = changed_row_runs(changes, runs);
+    SDL_Rect rects[max_row_runs];
+    int n_rects = 0;
+    constexpr int rect_gap = 8;
     for (int i = 0; i < n; i++) {
         // Window rows whose picture row falls in the run.
-        int top = (runs[i][0] * band_rows * dst.h + screen_height - 1) / screen_height;
-        int end = (runs[i][1] * band_rows * dst.h + screen_height - 1) / screen_height;
+        int top = (runs[i][0] * dst.h + screen_height - 1) / screen_height;
+        int end = (runs[i][1] * dst.h + screen_height - 1) / screen_height;
         auto window_row = [&](int y) {
             return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
                                                (dst.y + y) * s->pitch) +
@@ -260,13 +263,19 @@ void present_surface(PictureChanges changes) {
             else
                 for (int x = 0; x < dst.w; x++) to[x] = from[win.column_map[x]];
         }
-        rects[i] = SDL_Rect{dst.x, dst.y + top, dst.w, end - top};
+        if (end <= top) continue;
+        // Runs a few rows apart go to the display as one rectangle (the rows between
+        // are sent as they stand), so that the window system gets few requests.
+        if (n_rects > 0 && rects[n_rects - 1].y + rects[n_rects - 1].h + rect_gap >= dst.y + top)
+            rects[n_rects - 1].h = dst.y + end - rects[n_rects - 1].y;
+        else
+            rects[n_rects++] = SDL_Rect{dst.x, dst.y + top, dst.w, end - top};
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (whole)
         SDL_UpdateWindowSurface(win.window);
-    else
-        SDL_UpdateWindowSurfaceRects(win.window, rects, n);
+    else if (n_rects > 0)
+        SDL_UpdateWindowSurfaceRects(win.window, rects, n_rects);
 }
 
 bool show(const ShownPicture& p) {
@@ -276,8 +285,7 @@ bool show(const ShownPicture& p) {
     if (p.whole || win.redraw) {
         win.surface = nullptr; // redrawn whole, borders too
         win.redraw = false;
-        for (bool& b : changes.band) b = true;
-        changes.count = picture_bands;
+        picture_changes_all(changes);
     }
     if (changes.count == 0) return true;
     if (win.surface_path)

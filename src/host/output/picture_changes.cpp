@@ -1,6 +1,6 @@
-// Finding the changed bands of the picture by comparing each band's sources with a
-// copy kept from the last present: a comparison cannot miss a writer, and 130 KB
-// a frame costs a few microseconds, far less than converting the whole picture.
+// Finding the changed rows of the picture by comparing each row's sources with a
+// copy kept from the last present (a comparison cannot miss a writer, and 130 KB a
+// frame costs a few microseconds) and, for a new palette, its colours' rows.
 #include "picture_changes.h"
 
 #include <cstring>
@@ -10,23 +10,12 @@
 
 namespace {
 
-constexpr int band_graphics_bytes = 4 * band_rows * row_bytes;
+constexpr int row_source_bytes = 4 * row_bytes;
 // The band's cells, the cell after its last (it tells a user character's halves
 // apart) and the band's attributes.
 constexpr int band_text_bytes = (text_columns + 1) * 2 + text_columns;
-constexpr int band_source_bytes = band_graphics_bytes + band_text_bytes;
 
-void band_source(int band, uint8_t* out) {
-    const auto& g = graphics_memory;
-    const auto& page = g.planes[g.shown_page];
-    for (int r = 0; r < band_rows; r++) {
-        int y = band * band_rows + r;
-        int src_row = g.line_doubled ? y / 2 : y;
-        for (int p = 0; p < 4; p++) {
-            std::memcpy(out, page[p] + src_row * row_bytes, row_bytes);
-            out += row_bytes;
-        }
-    }
+void band_text(int band, uint8_t* out) {
     const auto& t = text_memory;
     int first = band * text_columns;
     std::memcpy(out, &t.chars[first], text_columns * 2);
@@ -35,6 +24,16 @@ void band_source(int band, uint8_t* out) {
     std::memcpy(out, &next, 2);
     out += 2;
     std::memcpy(out, &t.attrs[first], text_columns);
+}
+
+// Whether a picture row's four plane rows equal the kept ones; they are kept if not.
+bool row_kept(uint8_t* kept, const uint8_t* const planes[4], int offset) {
+    bool same = true;
+    for (int p = 0; p < 4; p++)
+        same = same && std::memcmp(kept + p * row_bytes, planes[p] + offset, row_bytes) == 0;
+    if (same) return true;
+    for (int p = 0; p < 4; p++) std::memcpy(kept + p * row_bytes, planes[p] + offset, row_bytes);
+    return false;
 }
 
 void shared_source(std::vector<uint8_t>& out) {
@@ -50,9 +49,25 @@ void shared_source(std::vector<uint8_t>& out) {
                         t.cursor_visible, t.cursor_row,
                         t.cursor_col,     text_layer_blink_phase(machine_clock.vsync_count)};
     add(flags, sizeof flags);
-    add(g.analog_palette, sizeof g.analog_palette);
-    add(g.digital_palette, sizeof g.digital_palette);
     add(t.user_chars, sizeof t.user_chars);
+}
+
+// Whether a row of the shown page has a dot of one of the colour numbers in
+// `colours` (bit n: colour n).
+bool row_has_colours(const uint8_t* const planes[4], int offset, uint16_t colours) {
+    for (int c = 0; c < 16; c++) {
+        if (!(colours & (1u << c))) continue;
+        for (int i = 0; i < row_bytes; i += 8) {
+            uint64_t dots = ~uint64_t{0};
+            for (int p = 0; p < 4; p++) {
+                uint64_t w;
+                std::memcpy(&w, planes[p] + offset + i, 8);
+                dots &= c & (1 << p) ? w : ~w;
+            }
+            if (dots) return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -62,15 +77,36 @@ void picture_changes(PictureWatch& watch, PictureChanges& changes) {
     shared_source(watch.shared_now);
     bool all = watch.dirty || watch.shared_now != watch.shared;
     if (all) watch.shared.swap(watch.shared_now);
-    watch.bands.resize(static_cast<size_t>(picture_bands) * band_source_bytes);
-    uint8_t now[band_source_bytes];
+    // A palette change shows only in the rows that have dots of the colours it changed.
+    uint32_t colours[16];
+    gfx_colours(colours);
+    uint16_t recoloured = 0;
+    for (int c = 0; c < 16; c++) {
+        if (colours[c] != watch.colours[c]) recoloured |= static_cast<uint16_t>(1u << c);
+        watch.colours[c] = colours[c];
+    }
+    watch.rows.resize(static_cast<size_t>(screen_height) * row_source_bytes);
+    watch.texts.resize(static_cast<size_t>(picture_bands) * band_text_bytes);
+    const auto& g = graphics_memory;
+    const uint8_t* const planes[4] = {g.planes[g.shown_page][0], g.planes[g.shown_page][1],
+                                      g.planes[g.shown_page][2], g.planes[g.shown_page][3]};
     for (int b = 0; b < picture_bands; b++) {
-        uint8_t* kept = &watch.bands[static_cast<size_t>(b) * band_source_bytes];
-        band_source(b, now);
-        if (!all && std::memcmp(kept, now, band_source_bytes) == 0) continue;
-        std::memcpy(kept, now, band_source_bytes);
-        changes.band[b] = true;
-        changes.count++;
+        uint8_t now[band_text_bytes];
+        band_text(b, now);
+        uint8_t* kept_text = &watch.texts[static_cast<size_t>(b) * band_text_bytes];
+        bool whole_band = all || std::memcmp(kept_text, now, band_text_bytes) != 0;
+        if (whole_band) std::memcpy(kept_text, now, band_text_bytes);
+        bool any = false;
+        for (int y = b * band_rows; y < (b + 1) * band_rows; y++) {
+            int src_row = g.line_doubled ? y / 2 : y;
+            uint8_t* kept = &watch.rows[static_cast<size_t>(y) * row_source_bytes];
+            bool changed = !row_kept(kept, planes, src_row * row_bytes) || whole_band ||
+                           (recoloured && row_has_colours(planes, src_row * row_bytes, recoloured));
+            changes.row[y] = changed;
+            any = any || changed;
+        }
+        changes.band[b] = any;
+        changes.count += any;
     }
     watch.dirty = false;
 }
@@ -81,11 +117,23 @@ bool picture_changed(PictureWatch& watch) {
     return changes.count > 0;
 }
 
-void compose_changed_bands(uint32_t* rgb, const PictureChanges& changes) {
-    int runs[picture_bands][2];
-    int n = changed_band_runs(changes, runs);
-    for (int i = 0; i < n; i++) {
-        gfx_render_rows(rgb, runs[i][0] * band_rows, runs[i][1] * band_rows);
-        text_layer_compose_rows(rgb, machine_clock.vsync_count, runs[i][0], runs[i][1]);
+void picture_changes_add(PictureChanges& changes, const PictureChanges& more) {
+    changes.count = 0;
+    for (int b = 0; b < picture_bands; b++) {
+        changes.band[b] = changes.band[b] || more.band[b];
+        changes.count += changes.band[b];
     }
+    for (int y = 0; y < screen_height; y++) changes.row[y] = changes.row[y] || more.row[y];
+}
+
+void compose_changed_bands(uint32_t* rgb, const PictureChanges& changes) {
+    int rows[max_row_runs][2];
+    int n = changed_row_runs(changes, rows);
+    for (int i = 0; i < n; i++) gfx_render_rows(rgb, rows[i][0], rows[i][1]);
+    // The text layer only sets the dots of its glyphs, so composing it again over rows
+    // that already hold it (the band's unchanged rows) leaves them as they were.
+    int bands[picture_bands][2];
+    n = changed_band_runs(changes, bands);
+    for (int i = 0; i < n; i++)
+        text_layer_compose_rows(rgb, machine_clock.vsync_count, bands[i][0], bands[i][1]);
 }
