@@ -4,6 +4,7 @@
 #include "text_render.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "chargen.h"
@@ -45,6 +46,18 @@ void cell_rows(uint16_t word, uint16_t next, uint8_t rows[16]) {
     for (int r = 0; r < 16; r++) rows[r] = glyph ? glyph[r * stride + half] : 0;
 }
 
+// A shown cell blinks: eight attributes at a time, bit 0 (visible) and bit 1 (blink)
+// of each byte brought together.
+bool any_cell_blinks(const TextMemory& t) {
+    static_assert(attr_visible == 0x01 && attr_blink == 0x02 && text_cells % 8 == 0);
+    for (int cell = 0; cell < text_cells; cell += 8) {
+        uint64_t w;
+        std::memcpy(&w, &t.attrs[cell], 8);
+        if (w & (w >> 1) & 0x0101010101010101u) return true;
+    }
+    return false;
+}
+
 void load_chargen_once() {
     std::string error;
     if (!chargen_fetch_once(error))
@@ -57,11 +70,7 @@ uint8_t text_layer_blink_phase(uint64_t frame) {
     const TextMemory& t = text_memory;
     uint8_t phase = 0;
     if (t.cursor_visible && frame % cursor_blink_frames < cursor_blink_frames / 2) phase |= 1;
-    for (int cell = 0; cell < text_cells; cell++)
-        if ((t.attrs[cell] & (attr_visible | attr_blink)) == (attr_visible | attr_blink)) {
-            if (frame % blink_frames < blink_frames / 2) phase |= 2;
-            break;
-        }
+    if (frame % blink_frames < blink_frames / 2 && any_cell_blinks(t)) phase |= 2;
     return phase;
 }
 

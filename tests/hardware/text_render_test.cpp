@@ -227,3 +227,35 @@ TEST_F(TextRender, TextDisplayOffDrawsNothing) {
 }
 
 } // namespace
+
+// The blink phase counts only a cell that is both shown and blinking, wherever it
+// stands among the 2000, and only in the shown half of the blinking period.
+TEST(TextLayerBlinkPhase, OnlyAShownBlinkingCellAnywhereBlinks) {
+    ASSERT_TRUE(start_text_machine());
+    text_memory.cursor_visible = false;
+    struct Case {
+        int cell;
+        uint8_t attr;
+        uint8_t shown_phase; // at frame 0; at frame 32 always 0
+    };
+    const Case cases[] = {
+        {0, attr_white | attr_blink, 2},    {7, attr_white | attr_blink, 2},
+        {8, attr_visible | attr_blink, 2},  {1234, attr_white | attr_blink, 2},
+        {1999, attr_white | attr_blink, 2}, {1999, attr_blink, 0}, // secret
+        {500, 0xE0 | attr_blink, 0},        {500, attr_white, 0},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < text_cells; i++) text_memory.attrs[i] = attr_white;
+        // Neighbours with only one of the two bits never count.
+        if (c.cell > 0) text_memory.attrs[c.cell - 1] = attr_blink;
+        if (c.cell + 1 < text_cells) text_memory.attrs[c.cell + 1] = attr_visible;
+        text_memory.attrs[c.cell] = c.attr;
+        EXPECT_EQ(text_layer_blink_phase(0), c.shown_phase) << "cell " << c.cell;
+        EXPECT_EQ(text_layer_blink_phase(31), c.shown_phase) << "cell " << c.cell;
+        EXPECT_EQ(text_layer_blink_phase(32), 0) << "cell " << c.cell;
+    }
+    for (int i = 0; i < text_cells; i++) text_memory.attrs[i] = attr_white;
+    text_memory.cursor_visible = true;
+    EXPECT_EQ(text_layer_blink_phase(0), 1);
+    EXPECT_EQ(text_layer_blink_phase(16), 0);
+}

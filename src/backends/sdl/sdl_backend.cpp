@@ -44,6 +44,7 @@ struct Window {
     std::vector<int> column_map;    // window column -> picture column, for its width
     int skipped_presents = 0;       // in a row, while behind the real clock
     uint64_t let_go_ns = 0;         // lags too long to catch up, let go (pauses not counted)
+    uint64_t next_vsync_ns = 0;     // the machine time of the sync after the last shown
     bool redraw = false;            // the window needs its picture again (resized, fullscreen)
     std::vector<SDL_GameController*> controllers;
     bool audio = false;
@@ -66,10 +67,16 @@ uint64_t real_now_ns() {
 }
 
 // Lateness is measured against the event's own time, never against the earlier
-// moment it was allowed to come at. An event that may come early and still has to
-// be waited for is waited for until its own time: the sound timer's ticks of the
-// lead after it then come without a wake-up each, a few wake-ups a frame in all.
+// moment it was allowed to come at. An event that may come early (a sound timer's
+// tick) and still has to be waited for is waited for until the next vertical sync
+// when that comes no later after its time than the tick may come before it, else
+// until its own time: the ticks of a frame then come with one or two wake-ups, not
+// one each. Its beeper changes keep their machine time, and the sound plays them
+// more than the lead behind the real clock.
 void sleep_until_ns(uint64_t earliest, uint64_t due) {
+    uint64_t until = due;
+    if (earliest < due && win.next_vsync_ns > due && win.next_vsync_ns - due <= due - earliest)
+        until = win.next_vsync_ns;
     for (;;) {
         uint64_t now = real_now_ns();
         if (now >= earliest) {
@@ -79,7 +86,7 @@ void sleep_until_ns(uint64_t earliest, uint64_t due) {
             }
             return;
         }
-        std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
     }
 }
 
@@ -279,6 +286,7 @@ void present_surface(PictureChanges changes) {
 }
 
 bool show(const ShownPicture& p) {
+    win.next_vsync_ns = p.next_vsync_ns;
     if (skip_this_present(p.next_vsync_ns)) return false;
     win.picture = p.rgb;
     PictureChanges changes = p.changes;
@@ -411,6 +419,7 @@ bool open_window(const HostOptions& o, std::string& error) {
     win.start_counter = SDL_GetPerformanceCounter();
     forgotten_lag_ns = 0;
     win.let_go_ns = 0;
+    win.next_vsync_ns = 0;
     win.counter_hz = SDL_GetPerformanceFrequency();
     win.audio = sdl_audio_open(real_now_ns);
     if (!win.audio) std::fprintf(stderr, "zelb: no sound: %s\n", SDL_GetError());

@@ -27,11 +27,18 @@ void band_text(int band, uint8_t* out) {
 }
 
 // Whether a picture row's four plane rows equal the kept ones; they are kept if not.
+// The differences are gathered word by word without a branch: most rows are the same.
 bool row_kept(uint8_t* kept, const uint8_t* const planes[4], int offset) {
-    bool same = true;
+    static_assert(row_bytes % 8 == 0);
+    uint64_t differ = 0;
     for (int p = 0; p < 4; p++)
-        same = same && std::memcmp(kept + p * row_bytes, planes[p] + offset, row_bytes) == 0;
-    if (same) return true;
+        for (int i = 0; i < row_bytes; i += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, kept + p * row_bytes + i, 8);
+            std::memcpy(&b, planes[p] + offset + i, 8);
+            differ |= a ^ b;
+        }
+    if (!differ) return true;
     for (int p = 0; p < 4; p++) std::memcpy(kept + p * row_bytes, planes[p] + offset, row_bytes);
     return false;
 }
