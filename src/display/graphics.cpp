@@ -298,6 +298,30 @@ void draw_line_pages_1_and_0(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int
     });
 }
 
+void line_byte_masks(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::vector<ByteMask>& out) {
+    line_bytes(x1, y1, x2, y2, [&out](int offset, uint8_t mask) {
+        out.push_back({static_cast<uint16_t>(offset), mask});
+    });
+}
+
+void colour_rows_pages_1_and_0(const uint8_t* masks, int first_row, int rows, int16_t colour) {
+    draw_to_page(1);
+    draw_to_page(0);
+    const size_t words = static_cast<size_t>(rows) * row_bytes / 8;
+    for (int page : {1, 0})
+        for (int p = 0; p < 4; p++) {
+            uint8_t* d = graphics_memory.planes[page][p] + first_row * row_bytes;
+            const bool on = colour >> p & 1;
+            for (size_t i = 0; i < words; i++) {
+                uint64_t w, m;
+                std::memcpy(&w, d + 8 * i, 8);
+                std::memcpy(&m, masks + 8 * i, 8);
+                w = on ? w | m : w & ~m;
+                std::memcpy(d + 8 * i, &w, 8);
+            }
+        }
+}
+
 void fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
     if (y1 > max_y) return;
     if (y1 < 0) y1 = 0;

@@ -208,6 +208,77 @@ TEST_F(FieldTest, FromChapter51TheFieldIsFilledAndArrowsAreColour0) {
     }
 }
 
+// The field drawn line by line, arrow by arrow, as the arrows are worked out.
+void field_line_by_line(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength,
+                        int16_t colour) {
+    for (int16_t y = 32; y <= 352; y += 32)
+        for (int16_t x = 16; x <= 592; x += 32) {
+            const int16_t cx = wrap16(x + 16), cy = wrap16(y + 16);
+            int16_t vx = wrap16(10 * gx), vy = wrap16(10 * gy);
+            const int16_t dist = wrap16(std::abs(wrap16(fy - cy)) + std::abs(wrap16(fx - cx)));
+            if (dist != 0) {
+                vx = wrap16(vx + wrap16(wrap16((cx - fx) * 30) / dist) * strength);
+                vy = wrap16(vy + wrap16(wrap16((cy - fy) * 30) / dist) * strength);
+            }
+            if (strength != 0) {
+                if (vx == 0) vy = wrap16(vy - 4 * sign16(vy));
+                if (vy == 0) vx = wrap16(vx - 4 * sign16(vx));
+            }
+            const int16_t tx = wrap16(cx + vx / 2), ty = wrap16(cy + vy / 2);
+            const int16_t b1x = wrap16(cx - vx / 2 - vy / 5), b1y = wrap16(cy - vy / 2 + vx / 5);
+            const int16_t b2x = wrap16(cx - vx / 2 + vy / 5), b2y = wrap16(cy - vy / 2 - vx / 5);
+            draw_line_both_pages(tx, ty, b1x, b1y, colour);
+            draw_line_both_pages(tx, ty, b2x, b2y, colour);
+            draw_line_both_pages(b1x, b1y, b2x, b2y, colour);
+            if (vx == 0 && vy == 0) {
+                draw_line_both_pages(wrap16(x + 15), wrap16(y + 15), wrap16(x + 17), wrap16(y + 17),
+                                     colour);
+                draw_line_both_pages(wrap16(x + 17), wrap16(y + 15), wrap16(x + 15), wrap16(y + 17),
+                                     colour);
+            }
+        }
+}
+
+TEST_F(FieldTest, StoredArrowsDrawWhatTheLinesDraw) {
+    // Over pages of every colour, so that each line's pixels show where they land;
+    // each field twice (the second time from the stored bytes) and with more fields
+    // in between than are kept.
+    struct Case {
+        int16_t gx, gy, fx, fy, strength, chapter;
+    };
+    const Case cases[] = {{0, 0, 320, 208, 0, 1},        {3, -2, 320, 208, 0, 7},
+                          {0, 0, 48, 48, 2, 20},         {1, 1, 560, 368, -2, 33},
+                          {-3, 4, -32768, 32767, 5, 44}, {0, 0, 320, 208, 2, 51},
+                          {2, 0, 16, 368, -1, 60},       {7, -7, 0, 0, 30, 12},
+                          {0, -1, 620, 40, 1, 25},       {-1, 0, 300, 300, -30, 58}};
+    std::vector<uint8_t> noise(2 * 4 * plane_bytes);
+    uint32_t v = 12345;
+    for (auto& b : noise) b = static_cast<uint8_t>((v = v * 1103515245 + 12345) >> 16);
+    const auto fill_noise = [&noise] {
+        for (int page = 0; page < 2; page++)
+            for (int p = 0; p < 4; p++)
+                std::copy_n(noise.begin() + (page * 4 + p) * plane_bytes, plane_bytes,
+                            graphics_memory.planes[page][p]);
+    };
+    for (int round = 0; round < 2; round++)
+        for (const Case& c : cases) {
+            game.chapter = c.chapter;
+            fill_noise();
+            draw_to_page(1);
+            draw_force_field(c.gx, c.gy, c.fx, c.fy, c.strength);
+            EXPECT_EQ(graphics_memory.drawing_page, 0);
+            const std::vector<uint8_t> stored = pages();
+            fill_noise();
+            if (c.chapter >= 51)
+                for (int16_t page : {1, 0}) {
+                    draw_to_page(page);
+                    fill_box(field_left, field_top, field_right, field_bottom, 1);
+                }
+            field_line_by_line(c.gx, c.gy, c.fx, c.fy, c.strength, c.chapter >= 51 ? 0 : 1);
+            ASSERT_EQ(stored, pages()) << "round " << round << " chapter " << c.chapter;
+        }
+}
+
 TEST_F(FieldTest, AOneCellWallIsOneBevelledTile) {
     for (int16_t kind : {1, 4}) {
         clear_pages();
