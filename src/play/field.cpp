@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chapter_state.h"
+#include "display/display_state.h"
 #include "display/graphics.h"
 #include "hardware/graphics_memory.h"
 #include "machine/game_state.h"
@@ -169,6 +170,7 @@ TileWords tile_words(int base) {
 // A tile that lies on the screen at a word's start covers its 16 x 16 dots whole: its
 // words are stored into both pages as they are.
 void put_tile(const TileWords& t, int tx, int ty) {
+    if (display.pictures_unseen) return;
     for (int page = 0; page < 2; page++)
         for (int p = 0; p < 4; p++) {
             uint8_t* at = graphics_memory.planes[page][p] + ty * row_bytes + tx / 8;
