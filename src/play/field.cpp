@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "chapter_state.h"
@@ -52,15 +53,12 @@ struct ArrowField {
     ArrowRows rows[arrow_rows];
 };
 
-ArrowField work_out_arrows(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength) {
-    ArrowField a{gx, gy, fx, fy, strength, {}};
-    std::vector<ByteMask> bytes;
-    const auto line = [&bytes](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        line_byte_masks(x1, y1, x2, y2, bytes);
-    };
+} // namespace
+
+void arrow_lines(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength,
+                 const std::function<void(int, int16_t, int16_t, int16_t, int16_t)>& line) {
     int r = 0;
-    for (int16_t y = 32; y <= 352; y += 32, r++) {
-        bytes.clear();
+    for (int16_t y = 32; y <= 352; y += 32, r++)
         for (int16_t x = 16; x <= 592; x += 32) {
             const int16_t cx = wrap16(x + 16), cy = wrap16(y + 16);
             int16_t vx = wrap16(10 * gx), vy = wrap16(10 * gy);
@@ -76,25 +74,36 @@ ArrowField work_out_arrows(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16
             const int16_t tx = wrap16(cx + vx / 2), ty = wrap16(cy + vy / 2);
             const int16_t b1x = wrap16(cx - vx / 2 - vy / 5), b1y = wrap16(cy - vy / 2 + vx / 5);
             const int16_t b2x = wrap16(cx - vx / 2 + vy / 5), b2y = wrap16(cy - vy / 2 - vx / 5);
-            line(tx, ty, b1x, b1y);
-            line(tx, ty, b2x, b2y);
-            line(b1x, b1y, b2x, b2y);
+            line(r, tx, ty, b1x, b1y);
+            line(r, tx, ty, b2x, b2y);
+            line(r, b1x, b1y, b2x, b2y);
             if (vx == 0 && vy == 0) {
-                line(wrap16(x + 15), wrap16(y + 15), wrap16(x + 17), wrap16(y + 17));
-                line(wrap16(x + 17), wrap16(y + 15), wrap16(x + 15), wrap16(y + 17));
+                line(r, wrap16(x + 15), wrap16(y + 15), wrap16(x + 17), wrap16(y + 17));
+                line(r, wrap16(x + 17), wrap16(y + 15), wrap16(x + 15), wrap16(y + 17));
             }
         }
+}
+
+namespace {
+ArrowField work_out_arrows(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength) {
+    ArrowField a{gx, gy, fx, fy, strength, {}};
+    std::vector<ByteMask> bytes[arrow_rows];
+    arrow_lines(gx, gy, fx, fy, strength,
+                [&bytes](int row, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+                    line_byte_masks(x1, y1, x2, y2, bytes[row]);
+                });
+    for (int r = 0; r < arrow_rows; r++) {
         ArrowRows& out = a.rows[r];
-        if (bytes.empty()) continue;
+        if (bytes[r].empty()) continue;
         int top = screen_height, bottom = -1;
-        for (const ByteMask& b : bytes) {
+        for (const ByteMask& b : bytes[r]) {
             top = std::min(top, b.offset / row_bytes);
             bottom = std::max(bottom, b.offset / row_bytes);
         }
         out.first_row = top;
         out.rows = bottom - top + 1;
         out.masks.assign(static_cast<size_t>(out.rows) * row_bytes, 0);
-        for (const ByteMask& b : bytes) out.masks[b.offset - top * row_bytes] |= b.pixels;
+        for (const ByteMask& b : bytes[r]) out.masks[b.offset - top * row_bytes] |= b.pixels;
     }
     return a;
 }

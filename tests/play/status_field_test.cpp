@@ -208,35 +208,13 @@ TEST_F(FieldTest, FromChapter51TheFieldIsFilledAndArrowsAreColour0) {
     }
 }
 
-// The field drawn line by line, arrow by arrow, as the arrows are worked out.
+// The field's arrows drawn line by line.
 void field_line_by_line(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength,
                         int16_t colour) {
-    for (int16_t y = 32; y <= 352; y += 32)
-        for (int16_t x = 16; x <= 592; x += 32) {
-            const int16_t cx = wrap16(x + 16), cy = wrap16(y + 16);
-            int16_t vx = wrap16(10 * gx), vy = wrap16(10 * gy);
-            const int16_t dist = wrap16(std::abs(wrap16(fy - cy)) + std::abs(wrap16(fx - cx)));
-            if (dist != 0) {
-                vx = wrap16(vx + wrap16(wrap16((cx - fx) * 30) / dist) * strength);
-                vy = wrap16(vy + wrap16(wrap16((cy - fy) * 30) / dist) * strength);
-            }
-            if (strength != 0) {
-                if (vx == 0) vy = wrap16(vy - 4 * sign16(vy));
-                if (vy == 0) vx = wrap16(vx - 4 * sign16(vx));
-            }
-            const int16_t tx = wrap16(cx + vx / 2), ty = wrap16(cy + vy / 2);
-            const int16_t b1x = wrap16(cx - vx / 2 - vy / 5), b1y = wrap16(cy - vy / 2 + vx / 5);
-            const int16_t b2x = wrap16(cx - vx / 2 + vy / 5), b2y = wrap16(cy - vy / 2 - vx / 5);
-            draw_line_both_pages(tx, ty, b1x, b1y, colour);
-            draw_line_both_pages(tx, ty, b2x, b2y, colour);
-            draw_line_both_pages(b1x, b1y, b2x, b2y, colour);
-            if (vx == 0 && vy == 0) {
-                draw_line_both_pages(wrap16(x + 15), wrap16(y + 15), wrap16(x + 17), wrap16(y + 17),
-                                     colour);
-                draw_line_both_pages(wrap16(x + 17), wrap16(y + 15), wrap16(x + 15), wrap16(y + 17),
-                                     colour);
-            }
-        }
+    arrow_lines(gx, gy, fx, fy, strength,
+                [colour](int, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+                    draw_line_both_pages(x1, y1, x2, y2, colour);
+                });
 }
 
 TEST_F(FieldTest, StoredArrowsDrawWhatTheLinesDraw) {
