@@ -133,7 +133,8 @@ void BM_ScaledText(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaledText);
 // A present's look at a picture: nothing changed (Arg 0), one sprite moved in one
-// band (1), or the palette changed and every band is composed again (2).
+// band (1), the palette entry of colour 0 changed (2: the background between the
+// boxes, half the rows composed again) or of colour 13 (3: one band's boxes, 8 rows).
 void BM_PresentChangedBands(benchmark::State& state) {
     if (!start_display(state)) return;
     show_page(0);
@@ -143,24 +144,26 @@ void BM_PresentChangedBands(benchmark::State& state) {
     picture_changes(watch, changes);
     compose_changed_bands(picture.data(), changes);
     int16_t x = 100;
-    int bands = 0;
+    int bands = 0, rows = 0;
     for (auto _ : state) {
         if (state.range(0) == 1) {
             restore_background(x, 100, pattern_handles[pattern_small]);
             x = x >= 580 ? 100 : x + 1;
             draw_pattern(x, 100, pattern_handles[pattern_small]);
-        } else if (state.range(0) == 2) {
-            set_palette_entry(1, x & 15, 3, 4);
+        } else if (state.range(0) >= 2) {
+            set_palette_entry(state.range(0) == 2 ? 0 : 13, x & 15, 3, 4);
             x++;
         }
         picture_changes(watch, changes);
         compose_changed_bands(picture.data(), changes);
         bands += changes.count;
+        for (bool r : changes.row) rows += r;
         benchmark::ClobberMemory();
     }
     state.counters["bands"] = benchmark::Counter(bands, benchmark::Counter::kAvgIterations);
+    state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PresentChangedBands)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_PresentChangedBands)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the game in its window on a private Xvfb: CPU, resident size, frame rate and
-# the time lost against the 56.42 Hz clock, at the title and in a played chapter.
+# the time lost against the 56.42 Hz clock and the threads' wake-ups a second, at
+# the title and in a played chapter.
 #
 #   scripts/measure_window.sh [--zelb=PATH] [--seconds=N] [--runs=N] [--bare]
 #
@@ -61,7 +62,12 @@ fi
 hz=56.42
 tck=$(getconf CLK_TCK)
 now() { date +%s.%N; }
+# CPU time in ticks of CLK_TCK from /proc/PID/stat, and in nanoseconds from the
+# scheduler's own count of every thread (finer: a 20 s run at 1 % is 20 ticks).
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cpu_ns() { cat "/proc/$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d", n}'; }
+# The times its threads have gone to sleep and been woken, all threads together.
+wakeups() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 
 # The wall time of a run of these arguments ended after its first second (57 frames):
@@ -90,23 +96,25 @@ measure() {
   (cd "$work" && exec "$zelb" --max-frames="$frames" "$@" >"$work/$name.log" 2>&1) &
   pid=$!
   sleep "$settle"
-  c1=$(cpu_ticks "$pid"); t1=$(now)
+  c1=$(cpu_ticks "$pid"); n1=$(cpu_ns "$pid"); w1=$(wakeups "$pid"); t1=$(now)
   sleep "$seconds"
-  c2=$(cpu_ticks "$pid"); t2=$(now); rss=$(rss_kb "$pid")
+  c2=$(cpu_ticks "$pid"); n2=$(cpu_ns "$pid"); w2=$(wakeups "$pid"); t2=$(now); rss=$(rss_kb "$pid")
   wait "$pid" || true
   t3=$(now)
   # The time the game itself let go when it fell too far behind to catch up.
   let_go=$(sed -n 's/.*let \([0-9]*\) ms go.*/\1/p' "$work/$name.log" | tail -1)
-  echo "$name $frames $t0 $t1 $t2 $t3 $c1 $c2 $rss $startup $tck $hz ${let_go:-0}" | awk '{
+  echo "$name $frames $t0 $t1 $t2 $t3 $c1 $c2 $rss $startup $tck $hz ${let_go:-0} $w1 $w2 $n1 $n2" | awk '{
     cpu = ($8 - $7) / $11 / ($5 - $4) * 100
+    if ($17 > $16) cpu = ($17 - $16) / 1e9 / ($5 - $4) * 100
+    woken = ($15 - $14) / ($5 - $4)
     frames = $2 - '"$short_frames"'
     wall = $6 - $3 - $10
     rate = frames / wall
     lost = wall - frames / $12
     if (lost < 0) lost = 0
-    printf "%-8s cpu %5.1f %%   resident %6.1f MB   %7.3f Hz   lost %6.0f ms per minute" \
-           "   (let go by the game: %d ms)\n",
-           $1, cpu, $9 / 1024, rate, lost * 1000 * 60 / (frames / $12), $13
+    printf "%-8s cpu %5.2f %%   resident %6.1f MB   %7.3f Hz   lost %6.0f ms per minute" \
+           "   wake-ups %4.0f/s   (let go by the game: %d ms)\n",
+           $1, cpu, $9 / 1024, rate, lost * 1000 * 60 / (frames / $12), woken, $13
   }'
 }
 
