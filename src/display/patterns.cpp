@@ -58,10 +58,24 @@ void draw_wide_pattern(int16_t x, int16_t y, int16_t handle) {
 }
 } // namespace
 
+namespace {
+// The bounce buffer is taken as the game takes it, but nothing reads it before it is
+// written, so it is only reserved: its pages are not touched at start.
+bool take_bounce_buffer() {
+    if (display.no_free_memory) return false;
+    try {
+        display.bounce_buffer.reserve(bounce_buffer_bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 int16_t register_pattern(int16_t size, const uint8_t* table) {
     if (display.pattern_count >= max_patterns) return -1;
-    if (display.pattern_count == 0 && display.bounce_buffer.empty() &&
-        !take_block(display.bounce_buffer, bounce_buffer_bytes))
+    if (display.pattern_count == 0 && display.bounce_buffer.capacity() == 0 &&
+        !take_bounce_buffer())
         return -1;
     int16_t handle = display.pattern_count;
     int n = size;
