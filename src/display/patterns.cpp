@@ -87,20 +87,22 @@ int16_t register_pattern(int16_t size, const uint8_t* table) {
     std::memcpy(block.data() + plane, table, size_t(32) * n * n);
     std::vector<uint64_t> rows, shifted;
     if (n <= max_word_pattern) {
-        rows.reserve(static_cast<size_t>(40) * n);
+        rows.resize(static_cast<size_t>(40) * n);
+        uint64_t* row = rows.data();
         for (int j = 0; j < 8 * n; j++)
             for (int k = 0; k < 5; k++) {
                 const uint8_t* r = block.data() + k * plane + j * n;
                 uint64_t w = 0;
                 for (int i = 0; i < n; i++) w = w << 8 | r[i];
-                rows.push_back(w << 8);
+                *row++ = w << 8;
             }
         // The n + 1 shifted bytes moved to the top of a big-endian word, then turned
         // into the order of the eight page bytes they are laid over.
         const int up = 56 - 8 * n;
-        shifted.reserve(rows.size() * 8);
+        shifted.resize(rows.size() * 8);
+        uint64_t* out = shifted.data();
         for (int s = 0; s < 8; s++)
-            for (uint64_t w : rows) shifted.push_back(__builtin_bswap64((w >> s) << up));
+            for (uint64_t w : rows) *out++ = __builtin_bswap64((w >> s) << up);
     }
     display.pattern_size[handle] = size;
     display.pattern_store[handle] = std::move(block);
