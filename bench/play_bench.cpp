@@ -156,6 +156,28 @@ void whole_game_step(benchmark::State& state) {
 }
 BENCHMARK(whole_game_step);
 
+// A chapter's set-up (the field with its arrows and walls, the objects placed, the
+// announcement and its waits) on the busiest chapter, with its pictures drawn (0) or
+// unseen as in the chapter tool's games (1). The chapter file's lookups are answered
+// from the first set-up's once the file has settled.
+void chapter_set_up_time(benchmark::State& state) {
+    if (!start_play(state)) return;
+    const int16_t chapter = busiest_chapter();
+    if (chapter == 0) {
+        state.SkipWithError("no chapter in zelb.dat");
+        return;
+    }
+    display.pictures_unseen = state.range(0) == 1;
+    for (auto _ : state) {
+        game.chapter = chapter;
+        game.balls_left = 3;
+        chapter_set_up();
+    }
+    display.pictures_unseen = false;
+    state.counters["chapter"] = chapter;
+}
+BENCHMARK(chapter_set_up_time)->Arg(0)->Arg(1);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -14,6 +14,9 @@
 # the opening and the title, and a random input script of taps, holds, typed names
 # and joystick changes; some runs are ended by --max-frames, some replay the old
 # build's recording of the run before. Runs whose files differ are kept in --keep.
+# A run's zelb.dat is a link to one of the three chapters files, written once at the
+# start and left alone from then on, so that the game's answers kept from the earlier
+# lookups in an unchanged file have their part in the runs too.
 import argparse
 import concurrent.futures
 import hashlib
@@ -115,6 +118,9 @@ def run_one(program_dir, folder, args, files_in):
         os.link(os.path.join(program_dir, name), os.path.join(folder, name))
     os.link(os.path.join(program_dir, "zelb"), os.path.join(folder, "zelb"))
     for name, data in files_in.items():
+        if isinstance(data, tuple):  # ("link", path)
+            os.symlink(data[1], os.path.join(folder, name))
+            continue
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
     began = time.monotonic()
@@ -133,9 +139,9 @@ def run_one(program_dir, folder, args, files_in):
     return out, frames, seconds
 
 
-def one_case(index, seed, old, new, real_dat, work, keep, pool):
+def one_case(index, seed, old, new, chapters, work, keep, pool):
     rng = random.Random("%d-%d" % (seed, index))
-    files = {"zelb.dat": chapters_file(rng.choice(["real"] * 5 + ["empty", "one"]), real_dat)}
+    files = {"zelb.dat": ("link", chapters[rng.choice(["real"] * 5 + ["empty", "one"])])}
     if pool and rng.random() < 0.4:
         files["zelb.scr"] = rng.choice(pool)
     args = ["--start-time=%04d-%02d-%02dT%02d:%02d:%02d" % (
@@ -205,13 +211,19 @@ def main():
     with open(os.path.join(new, "zelb.dat"), "rb") as f:
         real_dat = f.read()
     work = tempfile.mkdtemp(prefix="zelb-differential-runs-")
+    chapters = {}
+    for kind in ("real", "empty", "one"):
+        chapters[kind] = os.path.join(work, kind + ".dat")
+        with open(chapters[kind], "wb") as f:
+            f.write(chapters_file(kind, real_dat))
+    time.sleep(3.5)  # the files' stamps settle: from now on nothing changes them
     pool = []
     counts = {"runs": 0, "same": 0, "frames": 0, "replays": 0, "wavs": 0}
     seconds = [0.0, 0.0]
     failures = []
     try:
         with concurrent.futures.ThreadPoolExecutor(o.jobs) as ex:
-            futures = [ex.submit(one_case, i, o.seed, old, new, real_dat, work, o.keep,
+            futures = [ex.submit(one_case, i, o.seed, old, new, chapters, work, o.keep,
                                  list(pool)) for i in range(min(o.runs, 20))]
             next_index = len(futures)
             while futures:
@@ -234,7 +246,7 @@ def main():
                         print("run %d differs: %s" % (i, ", ".join(diff) or "replay"), flush=True)
                     if next_index < o.runs:
                         futures.append(ex.submit(one_case, next_index, o.seed, old, new,
-                                                 real_dat, work, o.keep, list(pool)))
+                                                 chapters, work, o.keep, list(pool)))
                         next_index += 1
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -460,6 +460,7 @@ bool write_all(FILE* f, const void* data, size_t size) {
 // The worker's side: the piece's result into its file; exit status 0 when done.
 [[noreturn]] void piece_worker(const Piece& p, const PlayOptions& o, const std::string& file) {
     int status = 1;
+    display.pictures_unseen = !o.draw;
     try {
         PieceResult r;
         std::vector<uint64_t> losses;
@@ -904,6 +905,8 @@ int chapters_play(const char* path, int tries, int argc, char** argv) {
         };
         if (std::strcmp(opt, "--json") == 0) {
             o.json = true;
+        } else if (std::strcmp(opt, "--draw") == 0) {
+            o.draw = true;
         } else if (std::strcmp(opt, "--still") == 0 && has_value) {
             if (!whole_number(argv[++a], 1, 65536, v)) return bad("a number of runs (1..65536)");
             o.still_runs = int(v);

@@ -15,6 +15,9 @@ struct PlayOptions {
     int jobs = 1;        // worker processes
     int16_t first = 1, last = 60;
     bool json = false;
+    // The runs draw their pictures, as the game does; by default they draw no bodies,
+    // arrows or wall tiles, which no one sees and nothing the game does depends on.
+    bool draw = false;
 };
 
 struct ChapterFigures {

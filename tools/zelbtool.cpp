@@ -44,7 +44,7 @@ const Command commands[] = {
     {"chapters", tool_chapters,
      "chapters FILE.dat [--png OUT.png [--frame F] [--seed S]] [--variety]\n"
      "                       [--play TRIES [--still M] [--still-from K] [--seed-base B]\n"
-     "                       [--starts S] [--chapters A-B] [--jobs N] [--json]]\n"
+     "                       [--starts S] [--chapters A-B] [--jobs N] [--draw] [--json]]\n"
      "                       checks a chapter file and names each problem's line.\n"
      "                       --png: all 60 fields on one sheet, as set up, or with\n"
      "                         --frame F as the game shows them F frames after the\n"
@@ -66,6 +66,9 @@ const Command commands[] = {
      "                         --chapters A-B (or N): only those chapters;\n"
      "                         --jobs N: worker processes (the cores); the figures\n"
      "                         are the same for any N;\n"
+     "                         --draw: the runs draw the bodies, arrows and walls\n"
+     "                         as the game does (slower; the figures are the same:\n"
+     "                         the game never reads its screen)\n"
      "                         --json: the figures as JSON, one chapter a line\n"
      "chapters --merge A.json B.json ... [--json]\n"
      "                       the --play --json figures of runs over other chapters\n"

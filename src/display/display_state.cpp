@@ -6,6 +6,7 @@ int16_t pattern_handles[builtin_pattern_count];
 
 void display_reset() {
     display.no_free_memory = false;
+    display.pictures_unseen = false;
     for (auto& h : pattern_handles) h = -1;
     display.pattern_count = 0;
     for (int i = 0; i < 256; i++) {

@@ -13,6 +13,11 @@ struct DisplayState {
     // Makes every block request of the display fail, as when the machine has no
     // free memory (copy_page copies row by row, registration and loads fail).
     bool no_free_memory;
+    // Nobody will look at the pictures of this machine (the chapter tool's games): the
+    // bodies, lines, boxes, text, the field's arrows and its wall tiles change no
+    // graphics memory, while their page switches still come as they would. The game
+    // never reads its screen, so nothing it does depends on them.
+    bool pictures_unseen;
 
     // Pattern registry.
     int16_t pattern_count;

@@ -156,7 +156,7 @@ void draw_scaled_on_screen(int x, int y, int scale, const char* text, size_t len
 } // namespace
 
 void draw_text_scaled(int16_t x, int16_t y, int16_t scale, const char* text) {
-    if (display.font_slots.empty()) return;
+    if (display.font_slots.empty() || display.pictures_unseen) return;
     const uint8_t* font = display.font_slots[0].wide.data();
     const size_t length = std::strlen(text);
     if (scale >= 1 && scale <= 8 && x >= 0 && y >= 0 && length <= 40 &&
@@ -194,7 +194,7 @@ namespace {
 void draw_cells(int left_byte, int top, const char* text, const uint8_t* font, int glyph_bytes) {
     int width = glyph_bytes / 16; // bytes a glyph row
     int mode = display.text_mode;
-    if (mode > 2) return;
+    if (mode > 2 || display.pictures_unseen) return;
     const int length = static_cast<int>(std::strlen(text));
     const int first = std::max(left_byte, 0), end = std::min(left_byte + length * width, row_bytes);
     if (first >= end) return; // the tiles: sixteen inversions, back where they were

@@ -55,6 +55,7 @@ inline void mask_byte(uint8_t& b, uint8_t mask, bool on) {
 // under their masks, the whole words between them a plane's run of bytes at once
 // (the pixels are those of a word at a time).
 void fill_clamped(int x1, int y1, int x2, int y2, int colour) {
+    if (display.pictures_unseen) return;
     int w1 = x1 / 16, w2 = x2 / 16;
     uint16_t left = left_edge_masks[x1 % 16], right = right_edge_masks[x2 % 16];
     if (w1 == w2) left &= right;
@@ -284,6 +285,7 @@ inline void colour_page_byte(int page, int offset, uint8_t mask, int colour) {
 } // namespace
 
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+    if (display.pictures_unseen) return;
     line_bytes(x1, y1, x2, y2, [colour](int offset, uint8_t mask) {
         colour_page_byte(graphics_memory.drawing_page, offset, mask, colour);
     });
@@ -292,10 +294,36 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
 void draw_line_pages_1_and_0(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
     draw_to_page(1);
     draw_to_page(0);
+    if (display.pictures_unseen) return;
     line_bytes(x1, y1, x2, y2, [colour](int offset, uint8_t mask) {
         colour_page_byte(1, offset, mask, colour);
         colour_page_byte(0, offset, mask, colour);
     });
+}
+
+void line_byte_masks(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::vector<ByteMask>& out) {
+    line_bytes(x1, y1, x2, y2, [&out](int offset, uint8_t mask) {
+        out.push_back({static_cast<uint16_t>(offset), mask});
+    });
+}
+
+void colour_rows_pages_1_and_0(const uint8_t* masks, int first_row, int rows, int16_t colour) {
+    draw_to_page(1);
+    draw_to_page(0);
+    if (display.pictures_unseen) return;
+    const size_t words = static_cast<size_t>(rows) * row_bytes / 8;
+    for (int page : {1, 0})
+        for (int p = 0; p < 4; p++) {
+            uint8_t* d = graphics_memory.planes[page][p] + first_row * row_bytes;
+            const bool on = colour >> p & 1;
+            for (size_t i = 0; i < words; i++) {
+                uint64_t w, m;
+                std::memcpy(&w, d + 8 * i, 8);
+                std::memcpy(&m, masks + 8 * i, 8);
+                w = on ? w | m : w & ~m;
+                std::memcpy(d + 8 * i, &w, 8);
+            }
+        }
 }
 
 void fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {

@@ -1,7 +1,9 @@
 // The graphics screen: two pages of four bit planes, lines, boxes, page copies and
 // the palette with its fades. Everything draws into the drawing page.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // A palette table: 16 entries of red, green, blue, levels 0..15.
 constexpr int palette_table_bytes = 48;
@@ -27,6 +29,17 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 // The line drawn into page 1 and then into page 0, with page 0 the drawing page
 // afterwards (the line is worked out once).
 void draw_line_pages_1_and_0(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+// A byte of a page and the pixels of it that a drawing covers.
+struct ByteMask {
+    uint16_t offset; // in a plane, 0 .. 31999
+    uint8_t pixels;
+};
+// The bytes the line covers, appended to out (the pixels draw_line would colour).
+void line_byte_masks(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::vector<ByteMask>& out);
+// The pixels set in masks (rows * 80 bytes, laid out as a plane's rows first_row on)
+// take the colour on page 1 and on page 0, with page 0 the drawing page afterwards:
+// what draw_line_pages_1_and_0 leaves for lines of that colour covering those pixels.
+void colour_rows_pages_1_and_0(const uint8_t* masks, int first_row, int rows, int16_t colour);
 // Top-left and bottom-right corner, both included.
 void fill_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 // Two opposite corners in any order.

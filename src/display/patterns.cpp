@@ -116,6 +116,7 @@ int16_t register_pattern(int16_t size, const uint8_t* table) {
 // opaque pixels are cut out in all planes, then each plane takes its image's bits.
 // Bytes off the screen are skipped.
 void draw_pattern(int16_t x, int16_t y, int16_t handle) {
+    if (display.pictures_unseen) return;
     const int n = display.pattern_size[handle];
     if (n > max_word_pattern) {
         draw_wide_pattern(x, y, handle);
@@ -204,6 +205,11 @@ void restore_background(int16_t x, int16_t y, int16_t handle) {
     int c1 = b < 0 ? 0 : b, c2 = b + n >= row_bytes ? row_bytes - 1 : b + n;
     int r1 = y < 0 ? 0 : y, r2 = y + 8 * n - 1 >= screen_height ? screen_height - 1 : y + 8 * n - 1;
     if (c1 > c2 || r1 > r2) {
+        draw_to_page(0);
+        return;
+    }
+    if (display.pictures_unseen) {
+        draw_to_page(1);
         draw_to_page(0);
         return;
     }

@@ -52,7 +52,7 @@ void take_live_events(const std::vector<InputEvent>& live, uint64_t frame) {
             ++it;
         }
     }
-    std::vector<bool> pressed_now(128, false);
+    bool pressed_now[128] = {};
     for (InputEvent e : live) {
         e.frame = frame;
         const bool key =

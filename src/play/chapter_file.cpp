@@ -1,11 +1,15 @@
 // The chapter file read as the game's text-mode scanf reads it: pieces of at most
 // 254 characters, fields written only by numbers actually read, the search from
 // the top for every lookup. Where the original searched on past the end of the
-// file for ever, the search stops there.
+// file for ever, the search stops there. A lookup made before in the same version of
+// the file is answered as it was then.
 #include "chapter_file.h"
 #include "host/files/host_files.h"
 
 #include <cctype>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "chapter_file_error.h"
 #include "machine/data_files.h"
@@ -23,6 +27,81 @@ bool is_digit(char c) {
 // could be opened but not read (a folder), which is as good as none.
 SearchEnd search_end(const ChapterFileReader& reader) {
     return std::ferror(reader.file) ? SearchEnd::no_file : SearchEnd::end_of_file;
+}
+
+// The answers of the lookups made in one version of the file: a search reads nothing
+// but the file and the record it is given, so the same search in the same version
+// finds the same. Only a version whose stamp is settled is kept (a later write is
+// sure to change it), and only a search during which the stamp stood still.
+struct KeptLookup {
+    int16_t in[header_fields];
+    int16_t out[header_fields];
+    SearchResult result;
+};
+struct KeptFile {
+    std::string path;
+    FileStamp stamp;
+    std::unordered_map<uint64_t, std::vector<KeptLookup>> lookups;
+    size_t count = 0;
+};
+KeptFile kept_file;
+constexpr size_t most_kept_lookups = 4096;
+
+uint64_t lookup_key(int16_t chapter, int32_t wall_number) {
+    return static_cast<uint64_t>(static_cast<uint16_t>(chapter)) << 32 |
+           static_cast<uint32_t>(wall_number);
+}
+constexpr int32_t header_lookup = -1 - 65536; // no wall number is this
+
+template <class Record> void record_fields(const Record& r, int16_t* fields) {
+    static_assert(sizeof(Record) <= sizeof(int16_t) * header_fields);
+    std::memset(fields, 0, sizeof(int16_t) * header_fields);
+    std::memcpy(fields, &r, sizeof r);
+}
+
+// The kept answer to this search of path, if the file is still the version it came from.
+template <class Record>
+const KeptLookup* kept_answer(const char* path, uint64_t key, const Record& in) {
+    KeptFile& k = kept_file;
+    if (k.count == 0 || k.path != path) return nullptr;
+    FileStamp now;
+    if (!file_stamp(path, now) || !now.same_version(k.stamp)) {
+        k.lookups.clear();
+        k.count = 0;
+        return nullptr;
+    }
+    const auto found = k.lookups.find(key);
+    if (found == k.lookups.end()) return nullptr;
+    int16_t fields[header_fields];
+    record_fields(in, fields);
+    for (const KeptLookup& l : found->second)
+        if (std::memcmp(l.in, fields, sizeof fields) == 0) return &l;
+    return nullptr;
+}
+
+// Keeps a search's answer when the file was one settled version all through it.
+template <class Record>
+void keep_answer(const char* path, const FileStamp& before, std::FILE* file, uint64_t key,
+                 const Record& in, const Record& out, const SearchResult& result) {
+    FileStamp after;
+    if (!before.settled || !file_stamp(file, after) || !after.same_version(before)) return;
+    KeptFile& k = kept_file;
+    if (k.path != path || !k.stamp.same_version(before) || k.count >= most_kept_lookups) {
+        k.path = path;
+        k.stamp = before;
+        k.lookups.clear();
+        k.count = 0;
+    }
+    KeptLookup l{};
+    record_fields(in, l.in);
+    record_fields(out, l.out);
+    l.result = result;
+    k.lookups[key].push_back(l);
+    k.count++;
+}
+
+template <class Record> void answer_record(const KeptLookup& l, Record& record) {
+    std::memcpy(&record, l.out, sizeof record);
 }
 
 } // namespace
@@ -108,8 +187,16 @@ SearchResult find_chapter_header(const char* path, int16_t chapter, ChapterHeade
     record.chapter = 0;
     // Chapter 0 is the search's own "nothing found", so it is never looked for.
     if (chapter == 0) return {SearchEnd::end_of_file, 0};
+    const uint64_t key = lookup_key(chapter, header_lookup);
+    if (const KeptLookup* l = kept_answer(path, key, record)) {
+        answer_record(*l, record);
+        return l->result;
+    }
+    const ChapterHeader in = record;
     FILE* f = open_data_file(path);
     if (!f) return {SearchEnd::no_file, 0};
+    FileStamp before;
+    const bool stamped = file_stamp(f, before);
     ChapterFileReader reader;
     reader_start(reader, f);
     SearchResult result{SearchEnd::found, 0};
@@ -127,14 +214,23 @@ SearchResult find_chapter_header(const char* path, int16_t chapter, ChapterHeade
         }
         result.line = reader.line;
     }
+    if (stamped) keep_answer(path, before, f, key, in, record, result);
     std::fclose(f);
     return result;
 }
 
 SearchResult find_wall(const char* path, int16_t chapter, int16_t wall_number, WallRecord& record) {
+    record.chapter = record.wall_number = 0;
+    const uint64_t key = lookup_key(chapter, wall_number);
+    if (const KeptLookup* l = kept_answer(path, key, record)) {
+        answer_record(*l, record);
+        return l->result;
+    }
+    const WallRecord in = record;
     FILE* f = open_data_file(path);
     if (!f) return {SearchEnd::no_file, 0};
-    record.chapter = record.wall_number = 0;
+    FileStamp before;
+    const bool stamped = file_stamp(f, before);
     ChapterFileReader reader;
     reader_start(reader, f);
     SearchResult result{SearchEnd::found, 0};
@@ -150,6 +246,7 @@ SearchResult find_wall(const char* path, int16_t chapter, int16_t wall_number, W
         }
         result.line = reader.line;
     }
+    if (stamped) keep_answer(path, before, f, key, in, record, result);
     std::fclose(f);
     return result;
 }

@@ -3,9 +3,13 @@
 #include "field.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "chapter_state.h"
+#include "display/display_state.h"
 #include "display/graphics.h"
 #include "hardware/graphics_memory.h"
 #include "machine/game_state.h"
@@ -33,17 +37,28 @@ void draw_line_both_pages(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_
     draw_line_pages_1_and_0(x1, y1, x2, y2, colour);
 }
 
-void draw_force_field(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength) {
-    int16_t colour = 1;
-    if (game.chapter >= 51) {
-        draw_to_page(1);
-        fill_box(field_left, field_top, field_right, field_bottom, 1);
-        draw_to_page(0);
-        fill_box(field_left, field_top, field_right, field_bottom, 1);
-        colour = 0;
-    }
-    for (int16_t y = 32; y <= 352; y += 32) {
-        flush_keys();
+namespace {
+constexpr int arrow_rows = 11;
+
+// A field's arrows as the pixels their lines cover, row of cells by row of cells: the
+// rows of the screen a row of arrows reaches, a plane row of pixel masks each. All
+// the lines of a field take one colour, so what a row of arrows does to a page is
+// the union of its pixels, whatever order its lines come in.
+struct ArrowRows {
+    int first_row = 0, rows = 0;
+    std::vector<uint8_t> masks;
+};
+struct ArrowField {
+    int16_t gx, gy, fx, fy, strength;
+    ArrowRows rows[arrow_rows];
+};
+
+} // namespace
+
+void arrow_lines(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength,
+                 const std::function<void(int, int16_t, int16_t, int16_t, int16_t)>& line) {
+    int r = 0;
+    for (int16_t y = 32; y <= 352; y += 32, r++)
         for (int16_t x = 16; x <= 592; x += 32) {
             const int16_t cx = wrap16(x + 16), cy = wrap16(y + 16);
             int16_t vx = wrap16(10 * gx), vy = wrap16(10 * gy);
@@ -59,16 +74,75 @@ void draw_force_field(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t st
             const int16_t tx = wrap16(cx + vx / 2), ty = wrap16(cy + vy / 2);
             const int16_t b1x = wrap16(cx - vx / 2 - vy / 5), b1y = wrap16(cy - vy / 2 + vx / 5);
             const int16_t b2x = wrap16(cx - vx / 2 + vy / 5), b2y = wrap16(cy - vy / 2 - vx / 5);
-            draw_line_both_pages(tx, ty, b1x, b1y, colour);
-            draw_line_both_pages(tx, ty, b2x, b2y, colour);
-            draw_line_both_pages(b1x, b1y, b2x, b2y, colour);
+            line(r, tx, ty, b1x, b1y);
+            line(r, tx, ty, b2x, b2y);
+            line(r, b1x, b1y, b2x, b2y);
             if (vx == 0 && vy == 0) {
-                draw_line_both_pages(wrap16(x + 15), wrap16(y + 15), wrap16(x + 17), wrap16(y + 17),
-                                     colour);
-                draw_line_both_pages(wrap16(x + 17), wrap16(y + 15), wrap16(x + 15), wrap16(y + 17),
-                                     colour);
+                line(r, wrap16(x + 15), wrap16(y + 15), wrap16(x + 17), wrap16(y + 17));
+                line(r, wrap16(x + 17), wrap16(y + 15), wrap16(x + 15), wrap16(y + 17));
             }
         }
+}
+
+namespace {
+ArrowField work_out_arrows(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength) {
+    ArrowField a{gx, gy, fx, fy, strength, {}};
+    std::vector<ByteMask> bytes[arrow_rows];
+    arrow_lines(gx, gy, fx, fy, strength,
+                [&bytes](int row, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+                    line_byte_masks(x1, y1, x2, y2, bytes[row]);
+                });
+    for (int r = 0; r < arrow_rows; r++) {
+        ArrowRows& out = a.rows[r];
+        if (bytes[r].empty()) continue;
+        int top = screen_height, bottom = -1;
+        for (const ByteMask& b : bytes[r]) {
+            top = std::min(top, b.offset / row_bytes);
+            bottom = std::max(bottom, b.offset / row_bytes);
+        }
+        out.first_row = top;
+        out.rows = bottom - top + 1;
+        out.masks.assign(static_cast<size_t>(out.rows) * row_bytes, 0);
+        for (const ByteMask& b : bytes[r]) out.masks[b.offset - top * row_bytes] |= b.pixels;
+    }
+    return a;
+}
+
+// The last fields drawn, newest last: a chapter started again draws the same one.
+constexpr size_t kept_fields = 8;
+std::vector<ArrowField> kept_arrows;
+
+const ArrowField& arrows_for(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength) {
+    for (size_t i = 0; i < kept_arrows.size(); i++) {
+        const ArrowField& a = kept_arrows[i];
+        if (a.gx == gx && a.gy == gy && a.fx == fx && a.fy == fy && a.strength == strength) {
+            if (i + 1 != kept_arrows.size()) {
+                ArrowField found = std::move(kept_arrows[i]);
+                kept_arrows.erase(kept_arrows.begin() + static_cast<std::ptrdiff_t>(i));
+                kept_arrows.push_back(std::move(found));
+            }
+            return kept_arrows.back();
+        }
+    }
+    if (kept_arrows.size() == kept_fields) kept_arrows.erase(kept_arrows.begin());
+    kept_arrows.push_back(work_out_arrows(gx, gy, fx, fy, strength));
+    return kept_arrows.back();
+}
+} // namespace
+
+void draw_force_field(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength) {
+    int16_t colour = 1;
+    if (game.chapter >= 51) {
+        draw_to_page(1);
+        fill_box(field_left, field_top, field_right, field_bottom, 1);
+        draw_to_page(0);
+        fill_box(field_left, field_top, field_right, field_bottom, 1);
+        colour = 0;
+    }
+    const ArrowField& a = arrows_for(gx, gy, fx, fy, strength);
+    for (const ArrowRows& r : a.rows) {
+        flush_keys();
+        colour_rows_pages_1_and_0(r.masks.data(), r.first_row, r.rows, colour);
     }
 }
 
@@ -105,6 +179,7 @@ TileWords tile_words(int base) {
 // A tile that lies on the screen at a word's start covers its 16 x 16 dots whole: its
 // words are stored into both pages as they are.
 void put_tile(const TileWords& t, int tx, int ty) {
+    if (display.pictures_unseen) return;
     for (int page = 0; page < 2; page++)
         for (int p = 0; p < 4; p++) {
             uint8_t* at = graphics_memory.planes[page][p] + ty * row_bytes + tx / 8;

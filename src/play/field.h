@@ -2,7 +2,13 @@
 // walls, on both pages) and the sparks drawn during play.
 #pragma once
 #include <cstdint>
+#include <functional>
 
+// The lines of the arrow grid (row of cells 0..10, first and last point), in the order
+// they are drawn; one colour draws them all.
+void arrow_lines(int16_t gravity_x, int16_t gravity_y, int16_t force_x, int16_t force_y,
+                 int16_t force_strength,
+                 const std::function<void(int, int16_t, int16_t, int16_t, int16_t)>& line);
 // The arrow grid of the field's gravity and force point, on both pages.
 void draw_force_field(int16_t gravity_x, int16_t gravity_y, int16_t force_x, int16_t force_y,
                       int16_t force_strength);

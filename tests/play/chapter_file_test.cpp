@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 
+#include "host/files/host_files.h"
 #include "host/run_end.h"
 #include "machine/data_files.h"
 #include "machine/messages.h"
@@ -352,6 +353,56 @@ TEST_F(ChapterFileTest, SearchEndsAndTheirProblems) {
     EXPECT_EQ(end.end, SearchEnd::end_of_file);
     EXPECT_EQ(end.line, 2);
     EXPECT_EQ(search_problem(end, 3, 2), "the file ends without the wall line #3,2");
+}
+
+// Lookups answered again from a version of the file already searched: the same
+// answers as the search, for records passed in with fields of their own, and new
+// answers (or none) once the file is another or gone.
+TEST_F(ChapterFileTest, KeptLookupsAnswerAsTheSearchDid) {
+    const int64_t settle = file_settle_ns;
+    file_settle_ns = 0; // every stamp settled as soon as the file is written
+    const char* path = data_file_path(file_chapters);
+    const auto header = [path](int16_t chapter, int16_t fill) {
+        ChapterHeader h{fill, fill, fill, fill, fill, fill, fill, fill, fill, fill};
+        const SearchResult r = find_chapter_header(path, chapter, h);
+        return std::array<int32_t, 12>{int32_t(r.end), r.line,         h.chapter,
+                                       h.small_count,  h.medium_count, h.large_count,
+                                       h.gravity_x,    h.gravity_y,    h.force_strength,
+                                       h.force_cell_x, h.force_cell_y, h.wall_count};
+    };
+    const auto wall = [path](int16_t chapter, int16_t number, int16_t fill) {
+        WallRecord w{fill, fill, fill, fill, fill, fill, fill};
+        const SearchResult r = find_wall(path, chapter, number, w);
+        return std::array<int32_t, 9>{int32_t(r.end), r.line,    w.chapter, w.wall_number, w.kind,
+                                      w.first_x,      w.first_y, w.last_x,  w.last_y};
+    };
+    // The lines give only some numbers: the fields no line before the match wrote
+    // stay as passed in.
+    write_chapters("1,1\n#1,1\n2,4\n#2,1,0\n3,0,0,1\n");
+    for (int16_t fill : {0, 7, -3}) {
+        for (int16_t c : {1, 2, 3, 4}) {
+            const auto first = header(c, fill);
+            EXPECT_EQ(header(c, fill), first) << "chapter " << c << " fill " << fill;
+        }
+        for (int16_t c : {1, 2}) {
+            const auto first = wall(c, 1, fill);
+            EXPECT_EQ(wall(c, 1, fill), first) << "chapter " << c << " fill " << fill;
+        }
+    }
+    EXPECT_EQ(header(2, 7), (std::array<int32_t, 12>{0, 3, 2, 4, 7, 7, 7, 7, 7, 7, 7, 7}));
+    EXPECT_EQ(header(2, 0), (std::array<int32_t, 12>{0, 3, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(wall(2, 1, 9), (std::array<int32_t, 9>{0, 4, 2, 1, 0, 9, 9, 9, 9}));
+    EXPECT_EQ(header(4, 0)[0], int32_t(SearchEnd::end_of_file));
+    // Another file in its place: chapter 2 has moved and chapter 4 is there.
+    write_chapters("4,0,0,2\n2,5,5\n#2,1,1,9,9,9,9\n");
+    EXPECT_EQ(header(2, 0), (std::array<int32_t, 12>{0, 2, 2, 5, 5, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(header(4, 0), (std::array<int32_t, 12>{0, 1, 4, 0, 0, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(wall(2, 1, 0), (std::array<int32_t, 9>{0, 3, 2, 1, 1, 9, 9, 9, 9}));
+    // The file gone: nothing is answered from what was kept.
+    std::remove(path);
+    EXPECT_EQ(header(4, 0)[0], int32_t(SearchEnd::no_file));
+    EXPECT_EQ(wall(2, 1, 0)[0], int32_t(SearchEnd::no_file));
+    file_settle_ns = settle;
 }
 
 // The machine is put back before the message by the program's one ending path

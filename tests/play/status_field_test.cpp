@@ -208,6 +208,55 @@ TEST_F(FieldTest, FromChapter51TheFieldIsFilledAndArrowsAreColour0) {
     }
 }
 
+// The field's arrows drawn line by line.
+void field_line_by_line(int16_t gx, int16_t gy, int16_t fx, int16_t fy, int16_t strength,
+                        int16_t colour) {
+    arrow_lines(gx, gy, fx, fy, strength,
+                [colour](int, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+                    draw_line_both_pages(x1, y1, x2, y2, colour);
+                });
+}
+
+TEST_F(FieldTest, StoredArrowsDrawWhatTheLinesDraw) {
+    // Over pages of every colour, so that each line's pixels show where they land;
+    // each field twice (the second time from the stored bytes) and with more fields
+    // in between than are kept.
+    struct Case {
+        int16_t gx, gy, fx, fy, strength, chapter;
+    };
+    const Case cases[] = {{0, 0, 320, 208, 0, 1},        {3, -2, 320, 208, 0, 7},
+                          {0, 0, 48, 48, 2, 20},         {1, 1, 560, 368, -2, 33},
+                          {-3, 4, -32768, 32767, 5, 44}, {0, 0, 320, 208, 2, 51},
+                          {2, 0, 16, 368, -1, 60},       {7, -7, 0, 0, 30, 12},
+                          {0, -1, 620, 40, 1, 25},       {-1, 0, 300, 300, -30, 58}};
+    std::vector<uint8_t> noise(2 * 4 * plane_bytes);
+    uint32_t v = 12345;
+    for (auto& b : noise) b = static_cast<uint8_t>((v = v * 1103515245 + 12345) >> 16);
+    const auto fill_noise = [&noise] {
+        for (int page = 0; page < 2; page++)
+            for (int p = 0; p < 4; p++)
+                std::copy_n(noise.begin() + (page * 4 + p) * plane_bytes, plane_bytes,
+                            graphics_memory.planes[page][p]);
+    };
+    for (int round = 0; round < 2; round++)
+        for (const Case& c : cases) {
+            game.chapter = c.chapter;
+            fill_noise();
+            draw_to_page(1);
+            draw_force_field(c.gx, c.gy, c.fx, c.fy, c.strength);
+            EXPECT_EQ(graphics_memory.drawing_page, 0);
+            const std::vector<uint8_t> stored = pages();
+            fill_noise();
+            if (c.chapter >= 51)
+                for (int16_t page : {1, 0}) {
+                    draw_to_page(page);
+                    fill_box(field_left, field_top, field_right, field_bottom, 1);
+                }
+            field_line_by_line(c.gx, c.gy, c.fx, c.fy, c.strength, c.chapter >= 51 ? 0 : 1);
+            ASSERT_EQ(stored, pages()) << "round " << round << " chapter " << c.chapter;
+        }
+}
+
 TEST_F(FieldTest, AOneCellWallIsOneBevelledTile) {
     for (int16_t kind : {1, 4}) {
         clear_pages();

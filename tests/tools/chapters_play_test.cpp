@@ -206,6 +206,23 @@ TEST(ChaptersPlay, TheWorkersDoNotChangeTheFigures) {
     EXPECT_EQ(run_zelbtool("chapters " + path + " --play 1 --jobs 0").status, 2);
 }
 
+// The runs draw nothing by default: the game's figures do not depend on its pictures,
+// on our chapters with walls, gravity, force points, hostile pieces and the bright
+// fields from 51 on.
+TEST(ChaptersPlay, TheFiguresDoNotDependOnThePictures) {
+    for (const char* chapters : {"3-7", "28-33", "51-56"}) {
+        SCOPED_TRACE(chapters);
+        const std::string options =
+            std::string(" --play 12 --still 48 --starts 2 --json --chapters ") + chapters;
+        const ToolRun unseen = run_zelbtool("chapters " + game_dir() + "/zelb.dat" + options);
+        ASSERT_EQ(unseen.status, 0) << unseen.output;
+        const ToolRun drawn =
+            run_zelbtool("chapters " + game_dir() + "/zelb.dat" + options + " --draw");
+        EXPECT_EQ(drawn.status, 0) << drawn.output;
+        EXPECT_EQ(drawn.output, unseen.output);
+    }
+}
+
 // Partial runs over other chapters merge into the report of one run over all of them;
 // runs of other samples do not merge.
 TEST(ChaptersPlay, PartialRunsMerge) {

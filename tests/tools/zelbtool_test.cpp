@@ -71,7 +71,7 @@ TEST(Zelbtool, ChaptersHelpListsEveryOption) {
         EXPECT_EQ(r.status, 0) << r.out;
         for (const char* option : {"--png", "--frame", "--seed", "--variety", "--play", "--still",
                                    "--still-from K", "K-th start", "--seed-base", "--starts",
-                                   "--chapters A-B", "--jobs", "--json", "--merge"})
+                                   "--chapters A-B", "--jobs", "--draw", "--json", "--merge"})
             EXPECT_NE(r.out.find(option), std::string::npos) << option << " in:\n" << r.out;
     }
 }

@@ -1,5 +1,6 @@
 # A headless Chromium driven over the DevTools protocol on a pipe (no network port,
 # no packages beyond Python's own), and a local web server for the page's folder.
+import atexit
 import base64
 import functools
 import http.server
@@ -267,9 +268,16 @@ def native_game():
     return os.path.dirname(zelb)
 
 
+def temp_folder(prefix):
+    """A new folder of the test's own, removed with what it holds when the test ends."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    atexit.register(shutil.rmtree, folder, True)
+    return folder
+
+
 def run_native(args, scores=None):
     """A headless run of the native game in a folder of its own; its zelb.scr after."""
-    folder = tempfile.mkdtemp(prefix="zelb-native-")
+    folder = temp_folder("zelb-native-")
     game = native_game()
     for name in os.listdir(game):
         if name != "zelb.scr" and not name.startswith("zelb-"):

@@ -9,13 +9,12 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import (SOURCE, Browser, QuietHandler, Site, b64, fail, png_pixels,  # noqa: E402
-                     read, run_native, run_test_named)
+                     read, run_native, run_test_named, temp_folder)
 import web_test  # noqa: E402
 
 START = web_test.START
@@ -234,7 +233,7 @@ def test_refusals():
     good = b"zelb-replay 1\nargs\nstart " + START.encode() + b"\ncontroller 0\n60 quit\n60 end\n"
     site = Site({"empty.rep": b"", "cut.rep": good[:40], "garbage.rep": b"hello\nworld\n",
                  "binary.rep": bytes(range(256)) * 3})
-    folder = tempfile.mkdtemp(prefix="zelb-replays-")
+    folder = temp_folder("zelb-replays-")
     for name, data in (("empty.rep", b""), ("cut.rep", good[:40]), ("garbage.rep", b"hello\nworld\n"),
                        ("binary.rep", bytes(range(256)) * 3)):
         with open(os.path.join(folder, name), "wb") as f:
@@ -579,7 +578,7 @@ def test_messages():
 def test_cp932():
     """The page's CP932 table gives every code the character the C library's CP932
     (the native console's) gives it."""
-    table = os.path.join(tempfile.mkdtemp(prefix="zelb-cp932-"), "t.cpp")
+    table = os.path.join(temp_folder("zelb-cp932-"), "t.cpp")
     subprocess.run([sys.executable, os.path.join(SOURCE, "web", "cp932_table.py"), table], check=True)
     body = read(table).decode().split("{", 1)[1]
     units = [int(u, 16) for u in body.replace("{", " ").replace("}", " ").replace(";", " ")

@@ -6,12 +6,11 @@ import json
 import os
 import re
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import (Browser, Site, b64, fail, png_pixels, read, rgba_to_rgb,  # noqa: E402
-                     run_native, run_test_named)
+                     run_native, run_test_named, temp_folder)
 
 START = "2026-12-20T19:00:00"
 VSYNC_HZ = 56.42
@@ -299,7 +298,7 @@ def test_sound():
 def test_downloads():
     """F12 downloads the picture at the page's 4:3 shape, named for its frame, and the
     button downloads the run's recording so far."""
-    folder = tempfile.mkdtemp(prefix="zelb-downloads-")
+    folder = temp_folder("zelb-downloads-")
     site, browser = Site(), Browser()
     browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder,
                                                  "eventsEnabled": True}, session=False)

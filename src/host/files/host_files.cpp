@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -119,6 +120,37 @@ std::FILE* open_data_file(const char* path) {
     std::FILE* f = fdopen(fd, "rb");
     if (!f) close(fd);
     return f;
+}
+
+int64_t file_settle_ns = 3000000000;
+
+namespace {
+bool stamp_of(const struct stat& st, FileStamp& stamp) {
+    if (!S_ISREG(st.st_mode)) return false;
+    const auto ns = [](const struct timespec& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified_ns = ns(st.st_mtim);
+    stamp.changed_ns = ns(st.st_ctim);
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t settled_before = ns(now) - file_settle_ns;
+    stamp.settled = stamp.modified_ns < settled_before && stamp.changed_ns < settled_before;
+    return true;
+}
+} // namespace
+
+bool file_stamp(const char* path, FileStamp& stamp) {
+    struct stat st {};
+    return stat(path, &st) == 0 && stamp_of(st, stamp);
+}
+
+bool file_stamp(std::FILE* file, FileStamp& stamp) {
+    struct stat st {};
+    return fstat(fileno(file), &st) == 0 && stamp_of(st, stamp);
 }
 
 bool replace_file(const std::string& path, const std::string& text, std::string& error) {
