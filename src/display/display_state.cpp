@@ -1,7 +1,7 @@
 // The display subsystem's one state instance and its start value.
 #include "display_state.h"
 
-constinit DisplayState display{};
+DisplayState display;
 int16_t pattern_handles[builtin_pattern_count];
 
 void display_reset() {
