@@ -56,11 +56,9 @@ void draw_wide_pattern(int16_t x, int16_t y, int16_t handle) {
         }
     }
 }
-} // namespace
 
-namespace {
-// The bounce buffer is taken as the game takes it, but nothing reads it before it is
-// written, so it is only reserved: its pages are not touched at start.
+// The bounce buffer is taken as the game takes it (without it the registration fails),
+// but no copy goes through it, so it is only reserved: its pages are never touched.
 bool take_bounce_buffer() {
     if (display.no_free_memory) return false;
     try {
