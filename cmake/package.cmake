@@ -200,6 +200,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZELB_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZELB_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# zelb loads inih only when it reads the player's settings (dlopen), so the library is
+# not among those its file names: the dependency is given here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libinih1")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${ZELB_PACKAGE_PREFIX})
 include(CPack)

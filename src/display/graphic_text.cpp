@@ -35,18 +35,21 @@ int16_t load_font(const char* path) {
     if (file.at(0) != 'B' || file.at(1) != 'F' || file.at(8) != 16 || file.at(10) != 16) return -2;
     int first = file.at(12), last = file.at(14);
     FontSlot& slot = display.font_slots[0];
+    // Narrow dot k is wide dot 2k + 1: the odd dots, packed from the left; a byte's
+    // four odd dots (bits 6, 4, 2 and 0) make four narrow dots.
+    auto odd_dots = [](uint8_t b) {
+        return static_cast<uint8_t>((b >> 3 & 8) | (b >> 2 & 4) | (b >> 1 & 2) | (b & 1));
+    };
     std::size_t offset = 32;
-    for (int c = first; c <= last; c++) {
+    for (int c = first; c <= last; c++, offset += 32) {
         uint8_t* wide = slot.wide.data() + c * 32;
-        for (int i = 0; i < 32; i++) wide[i] = file.at(offset++);
-        for (int r = 0; r < 16; r++) {
-            // Narrow dot k is wide dot 2k + 1: the odd dots, packed from the left.
-            uint16_t row = wide[2 * r] << 8 | wide[2 * r + 1];
-            uint8_t narrow = 0;
-            for (int k = 0; k < 8; k++)
-                if (row & (0x8000 >> (2 * k + 1))) narrow |= 0x80 >> k;
-            slot.narrow[c * 16 + r] = narrow;
-        }
+        if (offset + 32 <= file.bytes.size())
+            std::memcpy(wide, file.bytes.data() + offset, 32);
+        else
+            for (int i = 0; i < 32; i++) wide[i] = file.at(offset + i);
+        for (int r = 0; r < 16; r++)
+            slot.narrow[c * 16 + r] =
+                static_cast<uint8_t>(odd_dots(wide[2 * r]) << 4 | odd_dots(wide[2 * r + 1]));
     }
     return int16_t(last - first);
 }

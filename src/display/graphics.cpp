@@ -187,7 +187,7 @@ void draw_to_page(int16_t page) {
 }
 
 void clear_drawing_page() {
-    for (int p = 0; p < 4; p++) std::memset(drawing_plane(p), 0, plane_bytes);
+    gfx_clear_drawing_page();
 }
 
 void clear_pages() {

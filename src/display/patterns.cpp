@@ -56,12 +56,24 @@ void draw_wide_pattern(int16_t x, int16_t y, int16_t handle) {
         }
     }
 }
+
+// The bounce buffer is taken as the game takes it (without it the registration fails),
+// but no copy goes through it, so it is only reserved: its pages are never touched.
+bool take_bounce_buffer() {
+    if (display.no_free_memory) return false;
+    try {
+        display.bounce_buffer.reserve(bounce_buffer_bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int16_t register_pattern(int16_t size, const uint8_t* table) {
     if (display.pattern_count >= max_patterns) return -1;
-    if (display.pattern_count == 0 && display.bounce_buffer.empty() &&
-        !take_block(display.bounce_buffer, bounce_buffer_bytes))
+    if (display.pattern_count == 0 && display.bounce_buffer.capacity() == 0 &&
+        !take_bounce_buffer())
         return -1;
     int16_t handle = display.pattern_count;
     int n = size;
@@ -73,20 +85,22 @@ int16_t register_pattern(int16_t size, const uint8_t* table) {
     std::memcpy(block.data() + plane, table, size_t(32) * n * n);
     std::vector<uint64_t> rows, shifted;
     if (n <= max_word_pattern) {
-        rows.reserve(static_cast<size_t>(40) * n);
+        rows.resize(static_cast<size_t>(40) * n);
+        uint64_t* row = rows.data();
         for (int j = 0; j < 8 * n; j++)
             for (int k = 0; k < 5; k++) {
                 const uint8_t* r = block.data() + k * plane + j * n;
                 uint64_t w = 0;
                 for (int i = 0; i < n; i++) w = w << 8 | r[i];
-                rows.push_back(w << 8);
+                *row++ = w << 8;
             }
         // The n + 1 shifted bytes moved to the top of a big-endian word, then turned
         // into the order of the eight page bytes they are laid over.
         const int up = 56 - 8 * n;
-        shifted.reserve(rows.size() * 8);
+        shifted.resize(rows.size() * 8);
+        uint64_t* out = shifted.data();
         for (int s = 0; s < 8; s++)
-            for (uint64_t w : rows) shifted.push_back(__builtin_bswap64((w >> s) << up));
+            for (uint64_t w : rows) *out++ = __builtin_bswap64((w >> s) << up);
     }
     display.pattern_size[handle] = size;
     display.pattern_store[handle] = std::move(block);

@@ -2,21 +2,105 @@
 // turned into a picture through the palette once a frame by the host.
 #include "graphics_memory.h"
 
+#include <algorithm>
 #include <array>
-
+#include <cstddef>
 #include <cstring>
 
 #include "clock.h"
 
-GraphicsMemory graphics_memory;
+// On a page boundary, so that its planes' pages are its own: a zero-initialised record
+// lies in the program's zero-filled memory, whose pages the process has only once it
+// writes them (or reads them).
+alignas(4096) GraphicsMemory graphics_memory;
 
 namespace {
 // The standard eight colours of the digital palette, as the BIOS sets them.
 constexpr uint8_t standard_digital[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+constexpr size_t page_size = 4096;
+constexpr size_t plane_pages = (sizeof graphics_memory.planes + page_size - 1) / page_size;
+static_assert(plane_pages <= 64);
+static_assert(offsetof(GraphicsMemory, planes) == 0);
+
+UntouchedPages page_query = nullptr;
+// Bit i: page i of the planes is known to be in use. The process keeps a page once it
+// has it, so only the others are ever asked about.
+uint64_t pages_in_use = 0;
+
+uint8_t* planes_start() {
+    return &graphics_memory.planes[0][0][0];
+}
+
+// Of pages first..last of the planes, those the process has never had (a mask).
+uint64_t untouched_pages(size_t first, size_t last) {
+    uint64_t asked = 0;
+    for (size_t i = first; i <= last; i++)
+        if (!(pages_in_use >> i & 1)) asked |= uint64_t{1} << i;
+    if (!asked) return 0;
+    bool untouched[64];
+    if (!page_query ||
+        !page_query(planes_start() + first * page_size, last - first + 1, untouched)) {
+        pages_in_use |= asked;
+        return 0;
+    }
+    uint64_t result = 0;
+    for (size_t i = first; i <= last; i++) {
+        if (!(asked >> i & 1)) continue;
+        if (untouched[i - first])
+            result |= uint64_t{1} << i;
+        else
+            pages_in_use |= uint64_t{1} << i;
+    }
+    return result;
+}
+
+// The part of bytes[0..n) on each page of the planes, with whether the page was never had.
+template <typename Each> void for_each_page_part(const uint8_t* bytes, size_t n, Each each) {
+    if (n == 0) return;
+    const size_t start = static_cast<size_t>(bytes - planes_start()), end = start + n;
+    const uint64_t untouched = untouched_pages(start / page_size, (end - 1) / page_size);
+    for (size_t at = start; at < end;) {
+        const size_t page = at / page_size, stop = std::min(end, (page + 1) * page_size);
+        each(at, stop - at, (untouched >> page & 1) != 0);
+        at = stop;
+    }
+}
 } // namespace
 
+void graphics_memory_set_page_query(UntouchedPages query) {
+    page_query = query;
+    pages_in_use = 0;
+}
+
+void gfx_zero(uint8_t* bytes, size_t n) {
+    for_each_page_part(bytes, n, [](size_t at, size_t count, bool untouched) {
+        if (!untouched) std::memset(planes_start() + at, 0, count);
+    });
+}
+
+bool gfx_is_zero(const uint8_t* bytes, size_t n) {
+    bool zero = true;
+    for_each_page_part(bytes, n, [&](size_t at, size_t count, bool untouched) {
+        if (untouched || !zero) return;
+        const uint8_t* p = planes_start() + at;
+        for (size_t i = 0; i < count; i++)
+            if (p[i]) {
+                zero = false;
+                return;
+            }
+    });
+    return zero;
+}
+
+void gfx_clear_drawing_page() {
+    gfx_zero(drawing_plane(0), sizeof graphics_memory.planes[0]);
+}
+
 void graphics_memory_reset() {
-    std::memset(&graphics_memory, 0, sizeof graphics_memory);
+    gfx_zero(planes_start(), sizeof graphics_memory.planes);
+    std::memset(reinterpret_cast<uint8_t*>(&graphics_memory) + sizeof graphics_memory.planes, 0,
+                sizeof graphics_memory - sizeof graphics_memory.planes);
     std::memcpy(graphics_memory.digital_palette, standard_digital, 8);
 }
 

@@ -1,6 +1,7 @@
 // Graphics memory as the game addresses it: two pages of four bit planes, the
 // drawing and shown page, display mode and the analog and digital palettes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int screen_width = 640;
@@ -26,6 +27,22 @@ extern GraphicsMemory graphics_memory;
 // Power-on state: both pages cleared, page 0 shown and drawn, display off,
 // 8-colour mode with the standard eight colours.
 void graphics_memory_reset();
+
+// The host's way to tell which of count 4 KB pages from first (on a page boundary) the
+// process has never had: untouched[i] for page i. Such a page reads as zero without
+// being written, and a write would make the kernel hand out a fresh page. False when
+// it cannot tell; then every page counts as one in use.
+using UntouchedPages = bool (*)(const void* first, size_t count, bool* untouched);
+// Set by the host at power-on; nullptr (the default): every page counts as in use.
+void graphics_memory_set_page_query(UntouchedPages query);
+// Bytes of the planes made zero as memset makes them; the pages of them the process has
+// never had read as zero already and are left alone, so that clearing memory that was
+// never drawn on costs no fresh pages.
+void gfx_zero(uint8_t* bytes, size_t n);
+// Whether bytes of the planes are all zero, without reading the pages never had.
+bool gfx_is_zero(const uint8_t* bytes, size_t n);
+// The drawing page's four planes cleared (gfx_zero).
+void gfx_clear_drawing_page();
 
 // The four planes of the drawing page.
 inline uint8_t* drawing_plane(int plane) {

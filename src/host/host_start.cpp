@@ -18,6 +18,7 @@
 #include "host/files/program_dir.h"
 #include "host/output/audio_out.h"
 #include "live_input.h"
+#include "memory_pages.h"
 #include "pause.h"
 #include "run_session.h"
 #include "trace.h"
@@ -66,6 +67,7 @@ bool host_start(const HostOptions& options, const HostBackend& backend,
     hooks.on_vsync = host_vsync;
     if (backend.real_time_paced) hooks.sleep_until_ns = backend.sleep_until_ns;
     clock_reset(start_seconds, hooks);
+    graphics_memory_set_page_query(process_pages_untouched);
     graphics_memory_reset();
     text_memory_reset();
     keyboard_reset();

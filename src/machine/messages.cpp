@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console.h"
+#include "cp932_table.h"
 #include "host/files/host_files.h"
 
 MessageState messages = {stdout, false, 0, false, 0, {}, nullptr};
@@ -23,7 +24,9 @@ void to_terminal(const char* bytes, size_t n) {
 
 MessageConverter own_converter = nullptr;
 
-// The character of one or two CP932 bytes as UTF-8; U+FFFD if it has none.
+// The character of one or two CP932 bytes as UTF-8; U+FFFD if it has none. The C
+// library's converter, which loads a module of its own, is opened only for a code the
+// built-in table has no character for.
 void convert(const uint8_t* in_bytes, size_t n) {
     if (own_converter) {
         char out[4];
@@ -32,6 +35,11 @@ void convert(const uint8_t* in_bytes, size_t n) {
             to_terminal("\xEF\xBF\xBD", 3);
         else
             to_terminal(out, length);
+        return;
+    }
+    char known[4];
+    if (size_t length = cp932_table_to_utf8(in_bytes, n, known)) {
+        to_terminal(known, length);
         return;
     }
     if (!messages.converter) {

@@ -8,7 +8,7 @@
 #include "hardware/graphics_memory.h"
 #include "hardware/text_memory.h"
 
-SavedScreens saved_screens = {nullptr, {}, 0, 0, {}, -1};
+SavedScreens saved_screens = {nullptr, {}, 0, 0, {}, -1, {}};
 
 namespace {
 
@@ -79,7 +79,8 @@ int16_t back_page_save() {
             gfx_set_drawing_page(0);
             return 1;
         }
-        std::memcpy(block, drawing_plane(p), saved_plane_bytes);
+        s.plane_zero[p] = gfx_is_zero(drawing_plane(p), saved_plane_bytes);
+        if (!s.plane_zero[p]) std::memcpy(block, drawing_plane(p), saved_plane_bytes);
         s.plane_blocks[p] = block;
     }
     gfx_set_drawing_page(0);
@@ -92,7 +93,10 @@ int16_t back_page_restore() {
     gfx_set_drawing_page(1);
     for (int p = 0; p < saved_planes; p++) {
         if (!s.plane_blocks[p]) continue;
-        std::memcpy(drawing_plane(p), s.plane_blocks[p], saved_plane_bytes);
+        if (s.plane_zero[p])
+            gfx_zero(drawing_plane(p), saved_plane_bytes);
+        else
+            std::memcpy(drawing_plane(p), s.plane_blocks[p], saved_plane_bytes);
         give_back(s.plane_blocks[p]);
     }
     gfx_set_drawing_page(0);

@@ -16,6 +16,9 @@ struct SavedScreens {
     // Blocks the operating system will still hand out; -1 as many as asked for.
     // Lets a run (or a test) have memory run short.
     int16_t blocks_left;
+    // The plane was all zero when saved: its block is held but not written, and the
+    // restore clears the plane (as the machine's untouched memory at power-on is).
+    bool plane_zero[saved_planes];
 };
 
 extern SavedScreens saved_screens;

@@ -24,17 +24,3 @@ bool dos_text_open(DosText& t, const char* path) {
     if (eof != std::string::npos) t.bytes.resize(eof);
     return true;
 }
-
-int dos_text_peek(const DosText& t) {
-    if (t.at >= t.bytes.size()) return dos_text_end;
-    unsigned char c = static_cast<unsigned char>(t.bytes[t.at]);
-    if (c == '\r' && t.at + 1 < t.bytes.size() && t.bytes[t.at + 1] == '\n') return '\n';
-    return c;
-}
-
-int dos_text_get(DosText& t) {
-    int c = dos_text_peek(t);
-    if (c == dos_text_end) return c;
-    t.at += (c == '\n' && t.bytes[t.at] == '\r') ? 2 : 1;
-    return c;
-}

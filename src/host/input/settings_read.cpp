@@ -1,5 +1,8 @@
 // The player's settings file read with inih: every fault is one message naming the
 // file, its line and its key, and keeps that key's default, so the game always starts.
+// inih is loaded when a settings file is first read, so that a run that reads none (a
+// run without a window) does not map it at its start.
+#include <dlfcn.h>
 #include <ini.h>
 #include <sys/stat.h>
 
@@ -178,6 +181,27 @@ int take_value(void* user, const char* section_c, const char* name_c, const char
     return 1; // go on: every fault is told, none stops the reading
 }
 
+// inih's reader, or nullptr with the loader's reason.
+using IniParseStream = decltype(&ini_parse_stream);
+constexpr const char* inih_library_name = "libinih.so.1";
+
+IniParseStream inih_reader(std::string& reason) {
+    static std::string failure;
+    static const IniParseStream reader = []() -> IniParseStream {
+        void* library = dlopen(inih_library_name, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            failure = why ? why : inih_library_name;
+            return nullptr;
+        }
+        auto found = reinterpret_cast<IniParseStream>(dlsym(library, "ini_parse_stream"));
+        if (!found) failure = std::string(inih_library_name) + ": ini_parse_stream is missing";
+        return found;
+    }();
+    reason = failure;
+    return reader;
+}
+
 } // namespace
 
 void read_settings(const std::string& path, Settings& settings,
@@ -228,10 +252,16 @@ void read_settings(const std::string& path, Settings& settings,
                            ": a NUL byte: not a text file; the defaults are used");
         return;
     }
+    std::string reason;
+    const IniParseStream parse = inih_reader(reason);
+    if (!parse) {
+        messages.push_back(path + ": cannot be read: " + reason + "; the defaults are used");
+        return;
+    }
     r.settings = &settings;
     r.messages = &messages;
     r.path = path;
-    int bad_line = ini_parse_stream(read_piece, &r, take_value, &r);
+    int bad_line = parse(read_piece, &r, take_value, &r);
     if (bad_line > 0)
         messages.push_back(path + ":" + std::to_string(bad_line) +
                            ": not a [section] or a key = value line; it is ignored");

@@ -100,9 +100,21 @@ struct GateChange {
     double target;
 };
 
+// A renderer's sample ring and gate queue, kept apart from its other state so that a
+// reset does not write them: the ring starts zero (a static) and is cleared again only
+// once something was rendered into it, and the queue is read only up to its count. A
+// run that renders no sound never touches their pages.
+struct RendererBuffers {
+    double ring[ring_size];
+    GateChange gates[gate_queue_size];
+};
+RendererBuffers speaker_buffers, capture_buffers;
+
 // One listener's renderer. Output samples count from 0; machine sample = output
 // sample + offset, which a caller's jump in time moves without touching the wave.
 struct Renderer {
+    RendererBuffers* buffers;
+    bool rendered = false; // the ring has been written since it was last cleared
     bool active = false;
     uint64_t cursor = 0; // next feed event
     uint64_t pos = 0;    // next output sample
@@ -116,13 +128,11 @@ struct Renderer {
     double sign = 1;        // the square's level between edges, +1 or -1
     double stop_at = 0;     // once faded out after the beeper fell silent, it stops
     double integral = 1;    // the band-limited square, summed from the deltas (= sign at rest)
-    double ring[ring_size] = {};
     // The gate's soft envelope.
     double envelope = 0, target = 0;
-    GateChange gates[gate_queue_size];
     int gate_head = 0, gate_count = 0;
 };
-Renderer speaker, capture;
+Renderer speaker{&speaker_buffers}, capture{&capture_buffers};
 std::atomic<int> speaker_volume{100}; // set by the game's thread, read by the audio device's
 
 void feed_trim_locked() {
@@ -181,7 +191,7 @@ void add_step(Renderer& r, double t, double height) {
     for (int k = 0; k <= kernel_taps; k++) {
         int64_t j = j0 + k;
         double s = step_table.at(static_cast<double>(j) - centre);
-        r.ring[static_cast<uint64_t>(j) % ring_size] += height * (s - prev);
+        r.buffers->ring[static_cast<uint64_t>(j) % ring_size] += height * (s - prev);
         prev = s;
     }
 }
@@ -203,11 +213,11 @@ void run_square(Renderer& r, double t) {
 void queue_gate(Renderer& r, double t, double target) {
     uint64_t sample = static_cast<uint64_t>(std::llround(std::max(t + kernel_half, 0.0)));
     if (r.gate_count == gate_queue_size) { // far too many at once: apply the oldest now
-        r.target = r.gates[r.gate_head].target;
+        r.target = r.buffers->gates[r.gate_head].target;
         r.gate_head = (r.gate_head + 1) % gate_queue_size;
         r.gate_count--;
     }
-    r.gates[(r.gate_head + r.gate_count) % gate_queue_size] = {sample, target};
+    r.buffers->gates[(r.gate_head + r.gate_count) % gate_queue_size] = {sample, target};
     r.gate_count++;
 }
 
@@ -257,8 +267,8 @@ void render_chunk(Renderer& r, int16_t* out, size_t frames) {
     const double step = 1.0 / gate_ramp_samples;
     for (size_t i = 0; i < frames; i++) {
         uint64_t j = r.pos + i;
-        while (r.gate_count && r.gates[r.gate_head].sample <= j) {
-            r.target = r.gates[r.gate_head].target;
+        while (r.gate_count && r.buffers->gates[r.gate_head].sample <= j) {
+            r.target = r.buffers->gates[r.gate_head].target;
             r.gate_head = (r.gate_head + 1) % gate_queue_size;
             r.gate_count--;
         }
@@ -266,7 +276,7 @@ void render_chunk(Renderer& r, int16_t* out, size_t frames) {
             r.envelope = std::min(r.target, r.envelope + step);
         else if (r.envelope > r.target)
             r.envelope = std::max(r.target, r.envelope - step);
-        double& d = r.ring[j % ring_size];
+        double& d = r.buffers->ring[j % ring_size];
         r.integral += d;
         d = 0;
         double e = r.envelope;
@@ -279,6 +289,7 @@ void render_chunk(Renderer& r, int16_t* out, size_t frames) {
 
 void render(Renderer& r, int16_t* out, size_t frames, uint64_t t0_ns) {
     std::call_once(step_table_built, [] { step_table.build(); });
+    r.rendered = true;
     uint64_t s0 = samples_from_ns(t0_ns, Round::up); // machine sample at t0
     r.offset = static_cast<int64_t>(s0) - static_cast<int64_t>(r.pos);
     while (frames > 0) {
@@ -291,7 +302,10 @@ void render(Renderer& r, int16_t* out, size_t frames, uint64_t t0_ns) {
 
 void renderer_reset(Renderer& r) {
     std::lock_guard<std::mutex> lock(feed.mutex);
-    r = Renderer{};
+    RendererBuffers* buffers = r.buffers;
+    const bool rendered = r.rendered;
+    r = Renderer{buffers};
+    if (rendered) std::memset(buffers->ring, 0, sizeof buffers->ring);
     r.state = beeper_taken_state();
     feed_trim_locked();
 }
