@@ -46,7 +46,7 @@ class Browser:
     """One headless Chromium with a profile of its own, for the life of a test."""
 
     def __init__(self, profile=None, args=()):
-        self.profile = profile or tempfile.mkdtemp(prefix="zelb-chromium-")
+        self.profile = profile or temp_folder("zelb-chromium-")
         to_child_r, self.to_child = os.pipe()
         self.from_child, from_child_w = os.pipe()
         # The child reads commands on fd 3 and writes answers on fd 4.
@@ -184,7 +184,7 @@ class Site:
         site = os.environ.get("ZELB_WEB_SITE", os.path.join(SOURCE, "build-web", "site"))
         if not os.path.exists(os.path.join(site, "zelb.wasm")):
             fail("build-web/site/zelb.wasm is missing: scripts/build_web.sh builds it")
-        self.folder = tempfile.mkdtemp(prefix="zelb-site-")
+        self.folder = temp_folder("zelb-site-")
         for name in os.listdir(site):
             os.symlink(os.path.join(site, name), os.path.join(self.folder, name))
         for name, data in (extra_files or {}).items():
